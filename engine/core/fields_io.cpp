@@ -1,0 +1,88 @@
+#include "engine/core/fields_io.h"
+
+namespace sky {
+
+namespace {
+
+class AllReader final : public Fields {
+ public:
+  AllReader(RefContext* ctx) : ctx_(ctx) {}
+  Json out = Json::object();
+
+ protected:
+  void visitField(std::string_view name, const FieldRef& f) override { out[std::string(name)] = f.read(f.ptr, ctx_); }
+
+ private:
+  RefContext* ctx_;
+};
+
+class OneField final : public Fields {
+ public:
+  OneField(std::string_view name) : name_(name) {}
+  std::optional<FieldRef> found;
+
+ protected:
+  bool wants(std::string_view n) const override { return n == name_; }
+  void visitField(std::string_view, const FieldRef& f) override {
+    if (!found) found = f;
+  }
+
+ private:
+  std::string_view name_;
+};
+
+class OneOp final : public Fields {
+ public:
+  OneOp(std::string_view name, const Json* args, RefContext* ctx) : name_(name), args_(args), ctx_(ctx) {}
+  bool found = false;
+  std::string error;
+
+ protected:
+  bool wants(std::string_view n) const override { return n == name_ && !found; }
+  void visitOp(std::string_view, const OpInvoker& op) override {
+    found = true;
+    if (args_) error = op.invoke(*args_, ctx_);
+  }
+
+ private:
+  std::string_view name_;
+  const Json* args_;
+  RefContext* ctx_;
+};
+
+}  // namespace
+
+Json readAllFields(Component& c, RefContext* ctx) {
+  AllReader r(ctx);
+  c.describe(r);
+  return std::move(r.out);
+}
+
+std::optional<Json> readField(Component& c, std::string_view name, RefContext* ctx) {
+  OneField f(name);
+  c.describe(f);
+  if (!f.found) return std::nullopt;
+  return f.found->read(f.found->ptr, ctx);
+}
+
+std::string writeField(Component& c, std::string_view name, const Json& value, RefContext* ctx) {
+  OneField f(name);
+  c.describe(f);
+  if (!f.found) return "unknown field \"" + std::string(name) + "\"";
+  return f.found->write(f.found->ptr, value, ctx);
+}
+
+std::string callOperation(Component& c, std::string_view name, const Json& args, RefContext* ctx) {
+  OneOp op(name, &args, ctx);
+  c.describe(op);
+  if (!op.found) return "unknown operation \"" + std::string(name) + "\"";
+  return op.error;
+}
+
+bool hasOperation(Component& c, std::string_view name) {
+  OneOp op(name, nullptr, nullptr);
+  c.describe(op);
+  return op.found;
+}
+
+}  // namespace sky

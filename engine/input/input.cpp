@@ -1,0 +1,12 @@
+#include "engine/input/input.h"
+
+namespace sky {
+
+void Input::beginFrame() {
+  keyboard.beginFrame();
+  mouse.beginFrame();
+  touches.beginFrame();
+  virtualInput.beginFrame();
+}
+
+}  // namespace sky

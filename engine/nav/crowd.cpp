@@ -1,0 +1,324 @@
+// Crowd: agent slots with generations over dtCrowd, plus braking at the stopping
+// distance (Detour itself only slows down in the last two radii of a path).
+#include "engine/nav/crowd.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/nav/nav_mesh.h"
+
+namespace sky {
+
+namespace {
+
+// A moving destination (a chased helicopter) closer than this to the old one slides
+// the end of the current path instead of planning a new one.
+constexpr float kRetargetDistance = 1.0f;
+// Agents brake towards a point this much inside their stopping distance so that the
+// remaining distance does fall below it (a pure braking curve only approaches it).
+constexpr float kArrivalMargin = 0.05f;
+constexpr int kQueryNodes = 512;
+
+const float* raw(const glm::vec3& v) { return &v.x; }
+glm::vec3 vec(const float* f) { return {f[0], f[1], f[2]}; }
+bool finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+dtCrowdAgentParams toDetour(const AgentParams& p, float maxSpeed) {
+  dtCrowdAgentParams d{};
+  d.radius = p.radius;
+  d.height = p.height;
+  d.maxAcceleration = p.acceleration;
+  d.maxSpeed = maxSpeed;
+  d.collisionQueryRange = p.radius * 12.0f;
+  d.pathOptimizationRange = p.radius * 30.0f;
+  d.separationWeight = 2.0f;
+  d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  if (p.avoidOthers) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  d.obstacleAvoidanceType = 0;
+  d.queryFilterType = 0;
+  return d;
+}
+
+bool pending(unsigned char state) {
+  return state == DT_CROWDAGENT_TARGET_REQUESTING ||
+         state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+         state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+const AgentParams kNoParams{};
+
+}  // namespace
+
+Crowd::Crowd(const NavMesh& mesh, int capacity, float maxAgentRadius)
+    : mesh_(mesh), slots_(static_cast<size_t>(std::max(1, capacity))) {
+  crowd_ = dtAllocCrowd();
+  crowd_->init(capacity, maxAgentRadius, mesh.detour());
+  // One avoidance setting for everyone: Detour's "medium" sampling, a fair price for
+  // hundreds of agents.
+  dtObstacleAvoidanceParams oa = *crowd_->getObstacleAvoidanceParams(0);
+  oa.velBias = 0.5f;
+  oa.adaptiveDivs = 5;
+  oa.adaptiveRings = 2;
+  oa.adaptiveDepth = 2;
+  crowd_->setObstacleAvoidanceParams(0, &oa);
+  query_ = dtAllocNavMeshQuery();
+  query_->init(mesh.detour(), kQueryNodes);
+  freeSlots_.reserve(slots_.size());
+  for (size_t i = slots_.size(); i-- > 0;) freeSlots_.push_back(static_cast<uint32_t>(i));
+}
+
+Crowd::~Crowd() {
+  dtFreeNavMeshQuery(query_);
+  dtFreeCrowd(crowd_);
+}
+
+const Crowd::Slot* Crowd::find(AgentId id) const {
+  if (id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
+  return s.used && s.generation == id.generation ? &s : nullptr;
+}
+
+Crowd::Slot* Crowd::find(AgentId id) {
+  return const_cast<Slot*>(static_cast<const Crowd*>(this)->find(id));
+}
+
+bool Crowd::contains(AgentId id) const { return find(id) != nullptr; }
+
+bool Crowd::placeInDetour(Slot& s, const glm::vec3& position) {
+  dtPolyRef ref = 0;
+  float snapped[3];
+  glm::vec3 at = position;
+  if (finite(position) && dtStatusSucceed(query_->findNearestPoly(
+                              raw(position), raw(searchExtents_), &mesh_.filter(), &ref, snapped)) &&
+      ref)
+    at = vec(snapped);
+  const dtCrowdAgentParams p = toDetour(s.params, s.params.speed);
+  s.detour = crowd_->addAgent(raw(at), &p);
+  s.appliedMaxSpeed = s.params.speed;
+  s.position = at;
+  return s.detour >= 0;
+}
+
+AgentId Crowd::add(const glm::vec3& position, const AgentParams& params) {
+  if (freeSlots_.empty()) return {};
+  const uint32_t index = freeSlots_.back();
+  Slot& s = slots_[index];
+  s.params = params;
+  s.used = true;
+  s.enabled = true;
+  s.hasDestination = false;
+  s.lastRemaining = 0.0f;
+  s.position = finite(position) ? position : glm::vec3(0.0f);
+  if (!placeInDetour(s, s.position)) {
+    s.used = false;
+    return {};
+  }
+  freeSlots_.pop_back();
+  ++count_;
+  return {index, s.generation};
+}
+
+void Crowd::remove(AgentId id) {
+  Slot* s = find(id);
+  if (!s) return;
+  if (s->detour >= 0) crowd_->removeAgent(s->detour);
+  s->detour = -1;
+  s->used = false;
+  ++s->generation;
+  freeSlots_.push_back(id.index);
+  --count_;
+}
+
+bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
+  Slot* s = find(id);
+  if (!s || s->detour < 0 || !finite(destination)) return false;
+  dtPolyRef ref = 0;
+  float snapped[3];
+  if (dtStatusFailed(query_->findNearestPoly(raw(destination), raw(searchExtents_),
+                                             &mesh_.filter(), &ref, snapped)) ||
+      !ref)
+    return false;
+  const glm::vec3 target = vec(snapped);
+  dtCrowdAgent* ag = crowd_->getEditableAgent(s->detour);
+  if (s->hasDestination && ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+      ag->targetState != DT_CROWDAGENT_TARGET_NONE) {
+    const float moved = dtVdist(snapped, raw(s->destination));
+    if (moved < 1e-4f) return true;
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && moved < kRetargetDistance &&
+        ag->corridor.moveTargetPosition(snapped, query_, &mesh_.filter()) &&
+        dtVdist2D(ag->corridor.getTarget(), snapped) < 0.1f) {
+      // Detour replans from targetRef/targetPos when the corridor breaks; keep them true.
+      dtVcopy(ag->targetPos, ag->corridor.getTarget());
+      ag->targetRef = ag->corridor.getLastPoly();
+      s->destination = target;
+      s->destinationPoly = ref;
+      return true;
+    }
+  }
+  if (!crowd_->requestMoveTarget(s->detour, ref, snapped)) return false;
+  s->hasDestination = true;
+  s->destination = target;
+  s->destinationPoly = ref;
+  return true;
+}
+
+void Crowd::clearDestination(AgentId id) {
+  Slot* s = find(id);
+  if (!s) return;
+  s->hasDestination = false;
+  s->lastRemaining = 0.0f;
+  if (s->detour >= 0) crowd_->resetMoveTarget(s->detour);
+}
+
+bool Crowd::hasDestination(AgentId id) const {
+  const Slot* s = find(id);
+  return s && s->hasDestination;
+}
+
+glm::vec3 Crowd::destination(AgentId id) const {
+  const Slot* s = find(id);
+  if (!s) return glm::vec3(0.0f);
+  return s->hasDestination ? s->destination : position(id);
+}
+
+bool Crowd::pathPending(AgentId id) const {
+  const Slot* s = find(id);
+  return s && s->detour >= 0 && s->hasDestination &&
+         pending(crowd_->getAgent(s->detour)->targetState);
+}
+
+void Crowd::applyParams(Slot& s, float maxSpeed) {
+  const dtCrowdAgentParams p = toDetour(s.params, maxSpeed);
+  crowd_->updateAgentParameters(s.detour, &p);
+  s.appliedMaxSpeed = maxSpeed;
+}
+
+void Crowd::setSpeed(AgentId id, float speed) {
+  if (Slot* s = find(id)) s->params.speed = std::isfinite(speed) ? std::max(0.0f, speed) : 0.0f;
+}
+
+void Crowd::setAcceleration(AgentId id, float acceleration) {
+  Slot* s = find(id);
+  if (!s) return;
+  s->params.acceleration = std::isfinite(acceleration) ? std::max(0.0f, acceleration) : 0.0f;
+  if (s->detour >= 0) applyParams(*s, s->appliedMaxSpeed);
+}
+
+void Crowd::setStoppingDistance(AgentId id, float distance) {
+  if (Slot* s = find(id))
+    s->params.stoppingDistance = std::isfinite(distance) ? std::max(0.0f, distance) : 0.0f;
+}
+
+const AgentParams& Crowd::params(AgentId id) const {
+  const Slot* s = find(id);
+  return s ? s->params : kNoParams;
+}
+
+float Crowd::computeRemaining(const Slot& s) const {
+  if (!s.hasDestination) return 0.0f;
+  if (s.detour < 0) return s.lastRemaining;
+  const dtCrowdAgent* ag = crowd_->getAgent(s.detour);
+  if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return std::numeric_limits<float>::infinity();
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->state != DT_CROWDAGENT_STATE_WALKING)
+    return dtVdist(ag->npos, raw(s.destination));
+  // Through the known corners to the end of the corridor (the destination, or the
+  // reachable point nearest to it).
+  float sum = 0.0f;
+  const float* from = ag->npos;
+  for (int i = 0; i < ag->ncorners; ++i) {
+    if (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) break;
+    sum += dtVdist(from, &ag->cornerVerts[i * 3]);
+    from = &ag->cornerVerts[i * 3];
+  }
+  return sum + dtVdist(from, ag->corridor.getTarget());
+}
+
+float Crowd::remainingDistance(AgentId id) const {
+  const Slot* s = find(id);
+  return s ? computeRemaining(*s) : 0.0f;
+}
+
+glm::vec3 Crowd::position(AgentId id) const {
+  const Slot* s = find(id);
+  if (!s) return glm::vec3(0.0f);
+  return s->detour >= 0 ? vec(crowd_->getAgent(s->detour)->npos) : s->position;
+}
+
+glm::vec3 Crowd::velocity(AgentId id) const {
+  const Slot* s = find(id);
+  if (!s || s->detour < 0) return glm::vec3(0.0f);
+  return vec(crowd_->getAgent(s->detour)->vel);
+}
+
+bool Crowd::onMesh(AgentId id) const {
+  const Slot* s = find(id);
+  return s && s->detour >= 0 && crowd_->getAgent(s->detour)->state != DT_CROWDAGENT_STATE_INVALID;
+}
+
+void Crowd::setEnabled(AgentId id, bool enabled) {
+  Slot* s = find(id);
+  if (!s || s->enabled == enabled) return;
+  s->enabled = enabled;
+  if (!enabled) {
+    s->lastRemaining = computeRemaining(*s);
+    s->position = vec(crowd_->getAgent(s->detour)->npos);
+    crowd_->removeAgent(s->detour);
+    s->detour = -1;
+  } else {
+    s->hasDestination = false;
+    s->lastRemaining = 0.0f;
+    placeInDetour(*s, s->position);
+  }
+}
+
+bool Crowd::enabled(AgentId id) const {
+  const Slot* s = find(id);
+  return s && s->enabled;
+}
+
+bool Crowd::warp(AgentId id, const glm::vec3& position) {
+  Slot* s = find(id);
+  if (!s || !finite(position)) return false;
+  dtPolyRef ref = 0;
+  float snapped[3];
+  if (dtStatusFailed(query_->findNearestPoly(raw(position), raw(searchExtents_), &mesh_.filter(),
+                                             &ref, snapped)) ||
+      !ref)
+    return false;
+  s->position = vec(snapped);
+  if (s->detour < 0) return true;  // placed there when enabled again
+  crowd_->removeAgent(s->detour);
+  placeInDetour(*s, s->position);
+  if (s->hasDestination) crowd_->requestMoveTarget(s->detour, s->destinationPoly, raw(s->destination));
+  return true;
+}
+
+void Crowd::update(float dt) {
+  if (!(dt > 0.0f)) return;
+  // Braking: the top speed from which the agent can still stop, at its acceleration,
+  // just inside the stopping distance; nothing once inside it.
+  for (Slot& s : slots_) {
+    if (!s.used || s.detour < 0) continue;
+    float maxSpeed = s.params.speed;
+    if (s.hasDestination) {
+      const float r = computeRemaining(s);
+      if (std::isfinite(r)) {
+        const float stop = s.params.stoppingDistance;
+        const float d = r - std::max(0.0f, stop - kArrivalMargin);
+        maxSpeed = (stop > 0.0f && r <= stop) || d <= 0.0f
+                       ? 0.0f
+                       : std::min(maxSpeed, std::sqrt(2.0f * s.params.acceleration * d));
+      }
+    }
+    if (maxSpeed != s.appliedMaxSpeed) applyParams(s, maxSpeed);
+  }
+  crowd_->update(dt, nullptr);
+}
+
+}  // namespace sky
