@@ -1,6 +1,7 @@
 #include "engine/audio/audio_system.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,9 @@ AudioSystem::AudioSystem(Log& log, const AudioDeviceOptions& options)
       alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
       alSource3f(source, AL_POSITION, 0, 0, 0);
       alSourcef(source, AL_ROLLOFF_FACTOR, 0);
-      voices_.push_back(Voice{.source = source});
+      Voice voice;
+      voice.source = source;
+      voices_.push_back(voice);
     }
     if (int(voices_.size()) < wanted)
       log_.warning("audio: only " + std::to_string(voices_.size()) + " of " +

@@ -22,6 +22,12 @@ void Engine::switchScene(std::unique_ptr<Scene> next) {
   if (!inFrame_) applyPendingScene();
 }
 
+void Engine::unloadScene() {
+  pendingScene_.reset();
+  if (scene_) scene_->clear();
+  scene_.reset();
+}
+
 void Engine::applyPendingScene() {
   if (!pendingScene_) return;
   if (scene_) scene_->clear();

@@ -63,6 +63,8 @@ class Engine {
   // Makes `next` current at the end of this frame (at once when no frame is running):
   // the old scene is cleared with its callbacks, then `next` is activated.
   void switchScene(std::unique_ptr<Scene> next);
+  // Clears and drops the current scene (application exit).
+  void unloadScene();
 
   // ---- the frame ----
   // One frame of `realDt` seconds of real time, in the engine's documented order.

@@ -27,8 +27,23 @@ class ComponentRegistry {
   }
   bool has(std::string_view typeName) const { return factories_.count(std::string(typeName)) > 0; }
 
+  // Class-wide fields ("csHellicopter::currentLocation") for the headless runner and tests.
+  template <class T>
+  void addStatic(const std::string& qualifiedName, T& field) {
+    using C = FieldCodec<std::remove_cv_t<T>>;
+    statics_[qualifiedName] = FieldRef{&field,
+                                       [](const void* p, RefContext* c) { return C::read(*static_cast<const T*>(p), c); },
+                                       [](void* p, const Json& j, RefContext* c) { return C::write(*static_cast<T*>(p), j, c); },
+                                       C::kName};
+  }
+  const FieldRef* findStatic(const std::string& qualifiedName) const {
+    auto it = statics_.find(qualifiedName);
+    return it == statics_.end() ? nullptr : &it->second;
+  }
+
  private:
   std::map<std::string, Factory> factories_;
+  std::map<std::string, FieldRef> statics_;
 };
 
 }  // namespace sky

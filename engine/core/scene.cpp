@@ -77,7 +77,7 @@ GameObject* Scene::createObject(std::string name, Transform* parent) {
 GameObject* Scene::createTemplateRoot(const std::string& name) {
   GameObject* g = createObject(name);
   g->template_ = true;
-  templates_[name] = g;
+  (void)name;  // registered under its requested name by templateNamed once complete
   return g;
 }
 

@@ -7,6 +7,7 @@ namespace sky {
 namespace {
 
 // The platform backend maps its key codes onto these names.
+// clang-format off
 constexpr std::string_view kNames[] = {
     // Letters
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
@@ -19,8 +20,7 @@ constexpr std::string_view kNames[] = {
     "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space", "Return", "Escape", "Tab",
     "Backspace", "Delete", "Insert", "Home", "End", "PageUp", "PageDown",
     // Modifiers
-    "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
-    "CapsLock",
+    "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt", "CapsLock",
     // Punctuation
     "Minus", "Equals", "LeftBracket", "RightBracket", "Backslash", "Semicolon", "Quote",
     "BackQuote", "Comma", "Period", "Slash",
@@ -28,6 +28,7 @@ constexpr std::string_view kNames[] = {
     "Keypad0", "Keypad1", "Keypad2", "Keypad3", "Keypad4", "Keypad5", "Keypad6", "Keypad7",
     "Keypad8", "Keypad9", "KeypadEnter", "KeypadPlus", "KeypadMinus",
 };
+// clang-format on
 
 constexpr std::string_view kNoKey = "None";
 

@@ -29,9 +29,8 @@ const VirtualInput::AxisEntry* VirtualInput::entryOf(const VirtualAxis& axis) co
 bool VirtualInput::isRegistered(const VirtualAxis& axis) const { return entryOf(axis) != nullptr; }
 
 bool VirtualInput::setAxisValue(const VirtualAxis& axis, float value) {
-  const AxisEntry* entry = entryOf(axis);
-  if (entry == nullptr) return false;
-  const_cast<AxisEntry*>(entry)->value = std::isfinite(value) ? value : 0.0f;
+  if (entryOf(axis) == nullptr) return false;
+  axes_.find(axis.name)->second.value = std::isfinite(value) ? value : 0.0f;
   return true;
 }
 

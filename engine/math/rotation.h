@@ -18,7 +18,9 @@ namespace sky {
 Quat angleAxis(float degrees, const Vec3& axis);
 
 Quat fromEuler(const Vec3& degrees);
-inline Quat fromEuler(float pitch, float yaw, float roll) { return fromEuler(Vec3(pitch, yaw, roll)); }
+inline Quat fromEuler(float pitch, float yaw, float roll) {
+  return fromEuler(Vec3(pitch, yaw, roll));
+}
 
 // Euler angles of q in the convention above, each in [0, 360). At pitch +-90 degrees the
 // roll is folded into the yaw and reported as 0.

@@ -91,13 +91,8 @@ Crowd::Slot* Crowd::find(AgentId id) {
 bool Crowd::contains(AgentId id) const { return find(id) != nullptr; }
 
 bool Crowd::placeInDetour(Slot& s, const glm::vec3& position) {
-  dtPolyRef ref = 0;
-  float snapped[3];
-  glm::vec3 at = position;
-  if (finite(position) && dtStatusSucceed(query_->findNearestPoly(
-                              raw(position), raw(searchExtents_), &mesh_.filter(), &ref, snapped)) &&
-      ref)
-    at = vec(snapped);
+  const NavPoint near = mesh_.nearestPoint(position, searchExtents_);
+  const glm::vec3 at = near.valid() ? near.position : position;
   const dtCrowdAgentParams p = toDetour(s.params, s.params.speed);
   s.detour = crowd_->addAgent(raw(at), &p);
   s.appliedMaxSpeed = s.params.speed;
@@ -138,13 +133,11 @@ void Crowd::remove(AgentId id) {
 bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
   Slot* s = find(id);
   if (!s || s->detour < 0 || !finite(destination)) return false;
-  dtPolyRef ref = 0;
-  float snapped[3];
-  if (dtStatusFailed(query_->findNearestPoly(raw(destination), raw(searchExtents_),
-                                             &mesh_.filter(), &ref, snapped)) ||
-      !ref)
-    return false;
-  const glm::vec3 target = vec(snapped);
+  const NavPoint near = mesh_.nearestPoint(destination, searchExtents_);
+  if (!near.valid()) return false;
+  const glm::vec3 target = near.position;
+  const dtPolyRef ref = near.polygon;
+  const float* snapped = raw(target);
   dtCrowdAgent* ag = crowd_->getEditableAgent(s->detour);
   if (s->hasDestination && ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
       ag->targetState != DT_CROWDAGENT_TARGET_NONE) {
@@ -285,13 +278,9 @@ bool Crowd::enabled(AgentId id) const {
 bool Crowd::warp(AgentId id, const glm::vec3& position) {
   Slot* s = find(id);
   if (!s || !finite(position)) return false;
-  dtPolyRef ref = 0;
-  float snapped[3];
-  if (dtStatusFailed(query_->findNearestPoly(raw(position), raw(searchExtents_), &mesh_.filter(),
-                                             &ref, snapped)) ||
-      !ref)
-    return false;
-  s->position = vec(snapped);
+  const NavPoint near = mesh_.nearestPoint(position, searchExtents_);
+  if (!near.valid()) return false;
+  s->position = near.position;
   if (s->detour < 0) return true;  // placed there when enabled again
   crowd_->removeAgent(s->detour);
   placeInDetour(*s, s->position);

@@ -107,7 +107,33 @@ struct TileInput {
   const std::vector<uint32_t>* indices;
   const std::vector<unsigned char>* areas;
   const std::vector<int>* triangles;  // the triangles touching this tile
+  const std::vector<NavGeometry::Solid>* solids;
 };
+
+// The convex hull on the xz plane (Andrew's monotone chain); Recast's point-in-polygon
+// test does not mind the winding.
+std::vector<glm::vec3> outlineOf(std::vector<glm::vec3> pts) {
+  std::sort(pts.begin(), pts.end(), [](const glm::vec3& a, const glm::vec3& b) {
+    return a.x < b.x || (a.x == b.x && a.z < b.z);
+  });
+  auto cross = [](const glm::vec3& o, const glm::vec3& a, const glm::vec3& b) {
+    return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+  };
+  if (pts.size() < 3) return pts;
+  std::vector<glm::vec3> hull(pts.size() * 2);
+  size_t k = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  for (size_t i = pts.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  hull.resize(k - 1);
+  for (glm::vec3& p : hull) p.y = 0.0f;
+  return hull;
+}
 
 // Builds one tile's Detour data; nullptr (and size 0) when the tile has no walkable
 // polygons. Returns false only on a failure worth reporting.
@@ -136,6 +162,11 @@ bool buildTile(RecastContext& ctx, const NavBuildSettings& s, rcConfig cfg, cons
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
     return false;
   solid.reset();
+  // Obstacles are solid: no ground inside them, even where their hollow shell left room.
+  for (const NavGeometry::Solid& o : *in.solids)
+    if (o.outline.size() >= 3)
+      rcMarkConvexPolyArea(&ctx, &o.outline[0].x, static_cast<int>(o.outline.size()),
+                           o.minY - s.agentMaxClimb, o.maxY, RC_NULL_AREA, *chf);
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
   if (!rcBuildDistanceField(&ctx, *chf)) return false;
   if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
@@ -194,6 +225,14 @@ bool buildTile(RecastContext& ctx, const NavBuildSettings& s, rcConfig cfg, cons
 const float* raw(const glm::vec3& v) { return &v.x; }
 glm::vec3 vec(const float* f) { return {f[0], f[1], f[2]}; }
 
+// Detour picks among polygons whose bounds touch the box, so its nearest point can lie
+// outside the box; callers asked for a point within it.
+bool withinBox(const glm::vec3& p, const glm::vec3& centre, const glm::vec3& half) {
+  constexpr float kSlack = 1e-3f;
+  return std::abs(p.x - centre.x) <= half.x + kSlack && std::abs(p.y - centre.y) <= half.y + kSlack &&
+         std::abs(p.z - centre.z) <= half.z + kSlack;
+}
+
 }  // namespace
 
 void NavGeometry::add(const std::vector<glm::vec3>& verts, const std::vector<uint32_t>& tris,
@@ -202,6 +241,15 @@ void NavGeometry::add(const std::vector<glm::vec3>& verts, const std::vector<uin
   vertices.insert(vertices.end(), verts.begin(), verts.end());
   for (uint32_t i : tris) indices.push_back(base + i);
   walkable.resize(indices.size() / 3, isWalkable ? 1 : 0);
+  if (isWalkable || verts.size() < 3) return;
+  Solid solid;
+  solid.outline = outlineOf(verts);
+  solid.minY = solid.maxY = verts.front().y;
+  for (const glm::vec3& v : verts) {
+    solid.minY = std::min(solid.minY, v.y);
+    solid.maxY = std::max(solid.maxY, v.y);
+  }
+  solids.push_back(std::move(solid));
 }
 
 float NavMesh::Path::length() const {
@@ -243,7 +291,7 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSett
   int gw = 0, gh = 0;
   rcCalcGridSize(bmin, bmax, s.cellSize, &gw, &gh);
   const int ts = s.tileSize;
-  const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
+  const int tw = std::max(1, (gw + ts - 1) / ts), th = std::max(1, (gh + ts - 1) / ts);
   const int tileBits = ceilLog2(static_cast<unsigned>(std::max(1, tw * th)));
   if (tileBits > 14) {
     log.error("navigation: cannot build the mesh: " + std::to_string(tw * th) +
@@ -294,7 +342,8 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSett
       cfg.bmin[2] = bmin[2] + y * tileWorld - border;
       cfg.bmax[0] = bmin[0] + (x + 1) * tileWorld + border;
       cfg.bmax[2] = bmin[2] + (y + 1) * tileWorld + border;
-      const TileInput in{verts, &g.indices, &areas, &perTile[static_cast<size_t>(y * tw + x)]};
+      const TileInput in{verts, &g.indices, &areas, &perTile[static_cast<size_t>(y * tw + x)],
+                           &g.solids};
       unsigned char* data = nullptr;
       int size = 0;
       if (!buildTile(ctx, s, cfg, in, x, y, &data, &size)) {
@@ -336,7 +385,7 @@ NavPoint NavMesh::nearestPoint(const glm::vec3& point, const glm::vec3& halfExte
   float nearest[3];
   if (dtStatusSucceed(
           query_->findNearestPoly(raw(point), raw(halfExtents), filter_.get(), &ref, nearest)) &&
-      ref) {
+      ref && withinBox(vec(nearest), point, halfExtents)) {
     out.position = vec(nearest);
     out.polygon = ref;
   }

@@ -22,13 +22,20 @@ namespace sky {
 class Log;
 
 // Triangles to build from. Walkable triangles become ground where their slope allows;
-// obstacle triangles only block (walls, rocks, buildings the agents walk around).
+// an obstacle (rock, building, crate) only blocks: it is taken as solid within the
+// convex outline of its vertices seen from above, over its height, so an L-shaped
+// building is best added as two obstacles.
 struct NavGeometry {
+  struct Solid {
+    std::vector<glm::vec3> outline;  // convex, on the xz plane
+    float minY = 0.0f, maxY = 0.0f;
+  };
   std::vector<glm::vec3> vertices;
   std::vector<uint32_t> indices;  // three per triangle
   std::vector<uint8_t> walkable;  // one per triangle: 1 walkable, 0 obstacle
+  std::vector<Solid> solids;      // one per obstacle
 
-  // Appends triangles given in world space; `tris` index into `verts`.
+  // Appends one object's triangles, in world space; `tris` index into `verts`.
   void add(const std::vector<glm::vec3>& verts, const std::vector<uint32_t>& tris, bool isWalkable);
   size_t triangleCount() const { return indices.size() / 3; }
 };

@@ -59,6 +59,7 @@ namespace sky {
   X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)          \
   X(PFNGLDRAWELEMENTSPROC, glDrawElements)                            \
   X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced)              \
+  X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                \
   X(PFNGLCREATESHADERPROC, glCreateShader)                            \
   X(PFNGLSHADERSOURCEPROC, glShaderSource)                            \
   X(PFNGLCOMPILESHADERPROC, glCompileShader)                          \

@@ -261,7 +261,9 @@ bool parseModelRecipe(std::string_view text, const std::string& source, ModelDat
       log.error(source + ": part \"" + part.name + "\" appears twice (second one skipped)");
       continue;
     }
-    std::string mirrorName = parts[i].is_object() ? parts[i].value("mirrorX", "") : "";
+    std::string mirrorName;
+    if (parts[i].contains("mirrorX") && parts[i]["mirrorX"].is_string())
+      mirrorName = parts[i]["mirrorX"].get<std::string>();
     out.parts.push_back(part);
     if (!mirrorName.empty() && out.part(mirrorName)) {
       log.error(source + ": part \"" + part.name + "\": mirror name \"" + mirrorName +

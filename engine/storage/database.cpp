@@ -203,6 +203,17 @@ bool contentIsBad(int rc) {
   }
 }
 
+bool hasSqliteHeader(const std::string& file) {
+  static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                      'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  char head[16] = {};
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return true;  // unreadable: let SQLite report why
+  size_t got = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return got == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
 }  // namespace
 
 bool Database::openFile(const std::string& file, std::string* cause, bool* contentBad) {
@@ -219,6 +230,13 @@ bool Database::openFile(const std::string& file, std::string* cause, bool* conte
   bool existed = fs::exists(file, ec);
   if (existed && !fs::is_regular_file(file, ec)) {
     *cause = "not a regular file";
+    *contentBad = true;
+    return false;
+  }
+  // A file without the SQLite header is refused before SQLite sees it: SQLite would discard
+  // side files it finds beside it, and they are to be kept with it.
+  if (existed && fs::file_size(file, ec) > 0 && !hasSqliteHeader(file)) {
+    *cause = "file is not a database";
     *contentBad = true;
     return false;
   }

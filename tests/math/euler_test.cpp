@@ -21,9 +21,9 @@ struct EulerCase {
 // Ry(y)(x,y,z) = (cos y x + sin y z, y, -sin y x + cos y z), Rz(r)(0,1,0) = (-sin r, cos r, 0).
 const EulerCase kEulerCases[] = {
     {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-    {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},   // positive pitch: nose down
-    {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},    // positive yaw: nose right
-    {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},   // positive roll: right side up, left side down
+    {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},  // positive pitch: nose down
+    {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},   // positive yaw: nose right
+    {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},  // positive roll: right side up, left side down
     {{30, 0, 0}, {0, -0.5f, 0.8660254f}, {0, 0.8660254f, 0.5f}},
     {{0, 45, 0}, {0.7071068f, 0, 0.7071068f}, {0, 1, 0}},
     // Pitch before yaw: the lowered nose stays down, the up axis is swung to +x.
@@ -39,8 +39,8 @@ const EulerCase kEulerCases[] = {
 
 TEST(Euler, FromEulerAppliesRollThenPitchThenYaw) {
   for (const EulerCase& c : kEulerCases) {
-    SCOPED_TRACE(testing::Message() << "euler (" << c.degrees.x << ", " << c.degrees.y << ", "
-                                    << c.degrees.z << ")");
+    SCOPED_TRACE(testing::Message()
+                 << "euler (" << c.degrees.x << ", " << c.degrees.y << ", " << c.degrees.z << ")");
     const Quat q = fromEuler(c.degrees);
     expectNear(q * forwardAxis(), c.forward);
     expectNear(q * upAxis(), c.up);
@@ -49,8 +49,8 @@ TEST(Euler, FromEulerAppliesRollThenPitchThenYaw) {
 
 TEST(Euler, ToEulerReturnsTheSameAnglesWrappedInto0To360) {
   const Vec3 kAngles[] = {
-      {0, 0, 0},     {10, 20, 30},  {350, 200, 100}, {80, 300, 5},
-      {280, 45, 359}, {89.9f, 10, 20}, {271, 181, 1},  {45, 359.5f, 180},
+      {0, 0, 0},      {10, 20, 30},    {350, 200, 100}, {80, 300, 5},
+      {280, 45, 359}, {89.9f, 10, 20}, {271, 181, 1},   {45, 359.5f, 180},
   };
   for (const Vec3& e : kAngles) {
     SCOPED_TRACE(testing::Message() << "euler (" << e.x << ", " << e.y << ", " << e.z << ")");

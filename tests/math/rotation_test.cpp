@@ -1,7 +1,8 @@
 // Look rotations, turning towards a rotation, interpolation and angles.
+#include "engine/math/rotation.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/math/rotation.h"
 #include "engine/math/vector.h"
 #include "expect_math.h"
 
@@ -16,14 +17,14 @@ TEST(LookRotation, PointsForwardAlongTheDirectionWithUpAsCloseAsPossible) {
       {0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {3, 4, 0}, {-1, -2, 5}, {0.2f, -5, 0.1f},
   };
   for (const Vec3& dir : kDirections) {
-    SCOPED_TRACE(testing::Message() << "forward (" << dir.x << ", " << dir.y << ", " << dir.z
-                                    << ")");
+    SCOPED_TRACE(testing::Message()
+                 << "forward (" << dir.x << ", " << dir.y << ", " << dir.z << ")");
     const Quat q = lookRotation(dir);
     expectNear(q * forwardAxis(), normalized(dir));
     const Vec3 up = q * upAxis();
     EXPECT_NEAR(dot(up, normalized(dir)), 0.0f, 1e-5f);  // still a proper frame
-    EXPECT_GT(up.y, 0.0f);                              // the side of world up
-    EXPECT_NEAR((q * rightAxis()).y, 0.0f, 1e-5f);      // no roll: right stays level
+    EXPECT_GT(up.y, 0.0f);                               // the side of world up
+    EXPECT_NEAR((q * rightAxis()).y, 0.0f, 1e-5f);       // no roll: right stays level
   }
 }
 
@@ -93,7 +94,8 @@ TEST(Slerp, InterpolatesAlongTheShortArcWithClampedFraction) {
 
 TEST(AngleAxis, DegreesAboutAnAxisOfAnyLength) {
   expectNear(angleAxis(90, Vec3(0, 5, 0)) * forwardAxis(), rightAxis());
-  expectNear(angleAxis(-50, rightAxis()) * forwardAxis(), angleAxis(50, -rightAxis()) * forwardAxis());
+  expectNear(angleAxis(-50, rightAxis()) * forwardAxis(),
+             angleAxis(50, -rightAxis()) * forwardAxis());
   expectSameRotation(angleAxis(30, Vec3(0.0f)), identityRotation(), 0.0f);
   EXPECT_NEAR(angleBetween(identityRotation(), angleAxis(170, Vec3(1, 2, 3))), 170.0f, 1e-3f);
   // 350 degrees one way is 10 the other.

@@ -53,8 +53,8 @@ TEST(Scalar, AnglesWrapAndSignOfZeroIsPlus) {
   struct Case {
     float current, target, delta;
   };
-  const Case kDeltas[] = {{350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {0, 540, 180},
-                          {-720, 30, 30}, {90, 90, 0}};
+  const Case kDeltas[] = {{350, 10, 20}, {10, 350, -20}, {0, 180, 180},
+                          {0, 540, 180}, {-720, 30, 30}, {90, 90, 0}};
   for (const Case& c : kDeltas) EXPECT_FLOAT_EQ(deltaAngle(c.current, c.target), c.delta);
 
   EXPECT_FLOAT_EQ(repeat(-30, 360), 330);

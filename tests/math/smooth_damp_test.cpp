@@ -1,9 +1,10 @@
 // The smooth-damp step against the formula worked by hand:
 // w = 2 / S, x = w h, k = 1 / (1 + x + 0.48 x^2 + 0.235 x^3), d = c - g, t = (v + w d) h,
 // v' = (v - w t) k, result = g + (d + t) k, then the overshoot rule.
+#include "engine/math/smooth_damp.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/math/smooth_damp.h"
 #include "expect_math.h"
 
 namespace sky {

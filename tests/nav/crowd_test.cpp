@@ -66,7 +66,10 @@ TEST_F(CrowdTest, RemainingDistanceShrinksOnTheWay) {
   // Before the first step the path is still being planned: the estimate is the
   // straight line, never a false "arrived".
   EXPECT_NEAR(crowd_->remainingDistance(a), std::sqrt(2.0f) * 30.0f, 0.5f);
+  // Once planned, it is the length of the way round the box.
+  crowd_->update(kDt);
   float previous = crowd_->remainingDistance(a);
+  EXPECT_GT(previous, std::sqrt(2.0f) * 30.0f);
   for (int second = 0; second < 8; ++second) {
     run(1.0f);
     const float now = crowd_->remainingDistance(a);

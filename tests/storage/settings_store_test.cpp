@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/storage/data_folder.h"
 #include "tests/storage/temp_folder.h"
 
 namespace sky {

@@ -1,0 +1,135 @@
+// skyswat-sim: runs a scene headlessly and prints a trace as JSON lines.
+//
+//   skyswat-sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)
+//               [--script FILE] [--data-dir DIR] [--content DIR] [--resolution WxH]
+//               [--trace SPEC]... [--trace-every N] [--screenshot FRAME:PATH]...
+//
+// Exit 0 on success; 2 with a one-line error on stderr for bad arguments, an unknown
+// scene, a bad scene file or a bad script.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/app/sim_runner.h"
+#include "engine/scene/scene_loader.h"
+
+#ifdef SKY_HAS_GAME
+#include "game/game_registry.h"
+#endif
+
+namespace {
+
+[[noreturn]] void fail(const std::string& message) {
+  std::cerr << "skyswat-sim: " << message << "\n";
+  std::exit(2);
+}
+
+const char* kUsage =
+    "usage: skyswat-sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
+    "                   [--script FILE] [--data-dir DIR] [--content DIR] [--resolution WxH]\n"
+    "                   [--trace SPEC]... [--trace-every N]\n";
+
+long parseLong(const std::string& flag, const std::string& v, long min) {
+  char* end = nullptr;
+  errno = 0;
+  const long x = std::strtol(v.c_str(), &end, 10);
+  if (v.empty() || *end || errno || x < min) fail(flag + ": expected an integer >= " + std::to_string(min) + ", got \"" + v + "\"");
+  return x;
+}
+
+double parseSeconds(const std::string& flag, const std::string& v) {
+  char* end = nullptr;
+  const double x = std::strtod(v.c_str(), &end);
+  if (v.empty() || *end || !std::isfinite(x) || x <= 0) fail(flag + ": expected a positive number, got \"" + v + "\"");
+  return x;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sky::AppOptions app;
+  sky::SimOptions sim;
+  std::string scriptFile;
+  std::vector<std::string> traces;
+  double seconds = -1;
+  bool haveFrames = false;
+  std::vector<std::pair<long, std::string>> screenshots;
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) fail(a + ": missing value");
+      return args[++i];
+    };
+    if (a == "--scene") sim.scene = value();
+    else if (a == "--seed") app.seed = static_cast<uint64_t>(parseLong(a, value(), 0));
+    else if (a == "--dt") sim.dt = parseSeconds(a, value());
+    else if (a == "--frames") sim.frames = parseLong(a, value(), 1), haveFrames = true;
+    else if (a == "--seconds") seconds = parseSeconds(a, value());
+    else if (a == "--script") scriptFile = value();
+    else if (a == "--data-dir") app.dataDir = value();
+    else if (a == "--content") app.contentDir = value();
+    else if (a == "--trace") traces.push_back(value());
+    else if (a == "--trace-every") sim.traceEvery = parseLong(a, value(), 1);
+    else if (a == "--resolution") {
+      const std::string v = value();
+      int w = 0, h = 0;
+      char x = 0, extra = 0;
+      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 16 || h < 16 || w > 16384 || h > 16384)
+        fail("--resolution: expected WxH, got \"" + v + "\"");
+      app.width = w;
+      app.height = h;
+    } else if (a == "--screenshot") {
+      const std::string v = value();
+      const auto colon = v.find(':');
+      if (colon == std::string::npos || colon + 1 == v.size()) fail("--screenshot: expected FRAME:PATH");
+      screenshots.push_back({parseLong(a, v.substr(0, colon), 0), v.substr(colon + 1)});
+    } else {
+      fail("unknown argument \"" + a + "\" (see --help)");
+    }
+  }
+  if (sim.scene.empty()) fail("--scene NAME is required");
+  if (haveFrames == (seconds > 0)) fail("give exactly one of --frames N or --seconds S");
+  if (seconds > 0) sim.frames = std::max(1L, std::lround(seconds / sim.dt));
+  for (auto& t : traces) {
+    sky::Probe p;
+    std::string err;
+    if (!sky::Probe::parse(t, p, err)) fail("--trace: " + err);
+    sim.trace.push_back(p);
+  }
+  if (!scriptFile.empty()) {
+    sky::Json script;
+    std::string err;
+    sky::ContentLimits limits;
+    if (!sky::readJsonFile(scriptFile, script, err, limits)) fail("--script: " + err);
+    if (!sky::parseScript(script, sim.script, err)) fail("--script " + scriptFile + ": " + err);
+  }
+
+#ifdef SKY_HAS_GAME
+  app.registerGame = sky::registerGame;
+#endif
+  sky::App application(app);
+  sky::SimRunner runner(application, std::cout);
+  if (auto err = application.start(sim.scene); !err.empty()) fail(err);
+  if (!screenshots.empty()) {
+    sim.afterFrame = [&](long frame) {
+      for (auto& [f, path] : screenshots)
+        if (f == frame) {
+          auto err = application.screenshot(path);
+          if (!err.empty()) std::cerr << "skyswat-sim: screenshot: " << err << "\n";
+        }
+    };
+  }
+  if (auto err = runner.run(sim); !err.empty()) fail(err);
+  std::cout.flush();
+  return 0;
+}

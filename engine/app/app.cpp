@@ -1,0 +1,88 @@
+#include "engine/app/app.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/settings_store.h"
+
+#ifndef SKY_DEFAULT_CONTENT_DIR
+#define SKY_DEFAULT_CONTENT_DIR "content"
+#endif
+
+namespace sky {
+
+// Input is polled first in every frame: clear last frame's edges, then take new events.
+struct App::InputPoll final : EngineSystem {
+  App& app;
+  explicit InputPoll(App& a) : app(a) {}
+  void beginFrame() override {
+    app.input.beginFrame();
+    if (app.feedInput) app.feedInput();
+  }
+};
+
+std::string contentFolder(const std::string& explicitDir) {
+  if (!explicitDir.empty()) return explicitDir;
+  if (const char* env = std::getenv("SKY_CONTENT_DIR"); env && *env) return env;
+  return SKY_DEFAULT_CONTENT_DIR;
+}
+
+App::App(AppOptions options) : options_(std::move(options)) {
+  screen.width = options_.width;
+  screen.height = options_.height;
+  engine.random.setSeed(options_.seed);
+  const std::string content = contentFolder(options_.contentDir);
+  engine.assets.contentDir = content;
+
+  const std::string data = dataFolder(options_.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+  settings = std::make_unique<SettingsStore>(settingsPath(data), log);
+  scenes = std::make_unique<SceneManager>(engine, content);
+
+  engine.provide<Input>(&input);
+  engine.provide<Screen>(&screen);
+  engine.provide<SettingsStore>(settings.get());
+  engine.provide<SceneManager>(scenes.get());
+
+  inputPoll_ = std::make_unique<InputPoll>(*this);
+  engine.addSystem(inputPoll_.get());
+  engine.addSystem(scenes.get());
+
+  if (options_.registerGame) options_.registerGame(engine);
+}
+
+App::~App() {
+  // Scenes go before the services their components talk to.
+  engine.unloadScene();
+}
+
+std::string App::start(const std::string& scene) {
+  if (auto err = scenes->loader().loadProject(); !err.empty()) return err;
+  std::string error;
+  auto s = scenes->loader().build(scene, error);
+  if (!s) return error;
+  engine.switchScene(std::move(s));
+  return {};
+}
+
+void App::frame(double dt) { engine.stepFrame(dt); }
+
+std::string App::injectPointer(const std::string& kind, int id, float x, float y) {
+  (void)kind;
+  (void)id;
+  (void)x;
+  (void)y;
+  return "no UI event system in this build";
+}
+
+}  // namespace sky
+
+namespace sky {
+std::string App::screenshot(const std::string& path) {
+  (void)path;
+  return "no renderer in this build";
+}
+}  // namespace sky

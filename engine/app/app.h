@@ -1,0 +1,68 @@
+// The application: builds the Engine and every engine service, registers the engine's
+// and the game's components, loads the project tables and the first scene, and steps
+// frames. The headless runner and the windowed game both stand on it; the windowed game
+// adds its window, renderer and devices through `platform`.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/input/input.h"
+
+namespace sky {
+
+class SettingsStore;
+class SceneManager;
+
+struct AppOptions {
+  std::string contentDir;  // empty: $SKY_CONTENT_DIR, else the project's own content/
+  std::string dataDir;     // empty: the user's data folder (see engine/storage)
+  uint64_t seed = 1;
+  int width = 1280;
+  int height = 720;
+  bool headless = true;
+  // Registers the game's components and class-wide fields.
+  std::function<void(Engine&)> registerGame;
+};
+
+class App {
+ public:
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Loads the project tables and makes `scene` current. Error text, or empty.
+  std::string start(const std::string& scene);
+  // One frame of `dt` seconds of real time.
+  void frame(double dt);
+  // Delivers a pointer event to the current scene's UI ("down", "up", "drag").
+  std::string injectPointer(const std::string& kind, int id, float x, float y);
+  // Renders the main camera into a PNG file; error text when no renderer is available.
+  std::string screenshot(const std::string& path);
+
+  Log log;
+  Engine engine{log};
+  Input input;
+  Screen screen;
+  std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<SceneManager> scenes;
+  const AppOptions& options() const { return options_; }
+  // Run after input.beginFrame() each frame, before the UI dispatches (the runner's script).
+  std::function<void()> feedInput;
+
+ private:
+  struct InputPoll;
+  AppOptions options_;
+  std::unique_ptr<InputPoll> inputPoll_;
+  std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
+};
+
+// The content folder: `explicitDir`, else $SKY_CONTENT_DIR, else the one built in.
+std::string contentFolder(const std::string& explicitDir);
+
+}  // namespace sky

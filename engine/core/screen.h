@@ -1,0 +1,14 @@
+// The screen the game is shown on, in pixels (origin bottom-left, y up). The app keeps it
+// current (window resizes, --resolution); headless runs use 1280x720 unless told.
+// Reached through engine.find<Screen>().
+#pragma once
+
+namespace sky {
+
+struct Screen {
+  int width = 1280;
+  int height = 720;
+  bool fullScreen = false;
+};
+
+}  // namespace sky

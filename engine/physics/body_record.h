@@ -1,0 +1,74 @@
+// Internal to engine/physics: what the world keeps per body, and glm <-> Bullet glue.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+
+namespace sky {
+
+inline btVector3 toBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion toBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+
+// One shape of a body: its description, the Bullet shape and where it sits in the body.
+struct ShapeRecord {
+  ShapeDesc desc;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btStridingMeshInterface> meshInterface;  // triangle meshes only
+  btTransform local = btTransform::getIdentity();  // in the body's frame, Bullet's origin
+  bool enabled = true;
+  bool concave() const {
+    return desc.type == ShapeType::TriangleMesh || desc.type == ShapeType::HeightField;
+  }
+};
+
+struct PhysicsWorld::Body {
+  uint32_t slot = 0;
+  uint32_t generation = 0;
+  bool alive = false;
+  bool enabled = true;
+  bool inWorld = false;
+  Motion motion = Motion::Dynamic;
+  float mass = 1.0f;
+  float drag = 0.0f;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool trigger = false;
+  int layer = 0;
+  void* user = nullptr;
+  std::vector<ShapeRecord> shapes;
+  // The shape Bullet sees: one enabled shape placed at the body's origin is used as is,
+  // anything else goes into a compound whose child i is shapes[childToShape[i]].
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<uint16_t> childToShape;
+  int directShape = -1;  // the shape used as is, when there is no compound
+  std::unique_ptr<btRigidBody> rb;
+  bool movePending = false;
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  Vec3 movePosition{0.0f, 0.0f, 0.0f};
+  Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  BodyId parent;
+  btTransform attachLocal = btTransform::getIdentity();
+
+  BodyId id() const { return BodyId{slot, generation}; }
+  // The shape index that a contact or ray on Bullet child `child` names.
+  int shapeOfChild(int child) const {
+    if (!compound) return directShape;
+    if (childToShape.size() == 1) return childToShape[0];  // concave children report triangles
+    if (child >= 0 && child < static_cast<int>(childToShape.size())) return childToShape[child];
+    return childToShape.empty() ? 0 : childToShape[0];
+  }
+};
+
+inline PhysicsWorld::Body* bodyOf(const btCollisionObject* o) {
+  return static_cast<PhysicsWorld::Body*>(o->getUserPointer());
+}
+
+}  // namespace sky

@@ -1,0 +1,176 @@
+// PhysicsWorld: rigid bodies, triggers, layers, queries and contact events on Bullet.
+//
+// Index: bodies (add/remove/enable) · stepping and events · body state and forces ·
+// body settings · layers · queries.
+//
+// One world per scene. The frame loop calls step(fixedDt) once per fixed step with no
+// substeps, so the same calls give the same results, run after run. Everything here runs
+// on the main thread. After the first steps of a stable scene, stepping and querying
+// allocate nothing: buffers are kept and reused.
+//
+// Calls with a handle of a removed body do nothing and read as a body at rest at the
+// origin; bad descriptions are logged as errors and replaced by safe values.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/physics_types.h"
+
+class btDiscreteDynamicsWorld;
+
+namespace sky {
+
+class Log;
+
+class PhysicsWorld {
+ public:
+  static constexpr int kLayerCount = 32;
+  static constexpr float kMaxRayDistance = 1.0e5f;  // longer rays are cut to this
+
+  explicit PhysicsWorld(Log* log = nullptr);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // ---- bodies ----
+  // A new body, in the simulation at once (queries see it before the next step).
+  BodyId addBody(const BodyDesc& desc);
+  // Removes the body; trigger pairs it was in get their exit event at once.
+  void removeBody(BodyId id);
+  bool contains(BodyId id) const;
+  int bodyCount() const { return liveBodies_; }
+  // A disabled body keeps its settings but leaves the simulation and the queries; its
+  // trigger pairs get their exit events at once.
+  void setEnabled(BodyId id, bool enabled);
+  bool isEnabled(BodyId id) const;
+  // Switches one shape of a body off or on (exits for that shape's trigger pairs).
+  void setShapeEnabled(BodyId id, int shape, bool enabled);
+  bool isShapeEnabled(BodyId id, int shape) const;
+  int shapeCount(BodyId id) const;
+  void* user(BodyId id) const;
+  void* shapeUser(BodyId id, int shape) const;
+
+  // ---- stepping and events ----
+  // One step of `dt` seconds: pending moves, forces and gravity, contacts, drag,
+  // integration, attached bodies, then the contact events of this step are appended.
+  void step(float dt);
+  long stepCount() const { return stepCount_; }
+  // Events since the last clearEvents(): those of the steps and of removals, in order.
+  const std::vector<ContactEvent>& events() const { return events_; }
+  void clearEvents() { events_.clear(); }
+
+  // ---- body state and forces ----
+  Vec3 position(BodyId id) const;
+  Quat rotation(BodyId id) const;
+  // Places the body at once (a teleport: no velocity is implied, queries see it now).
+  void setPose(BodyId id, Vec3 position, Quat rotation);
+  void setPosition(BodyId id, Vec3 position) { setPose(id, position, rotation(id)); }
+  void setRotation(BodyId id, Quat rotation) { setPose(id, position(id), rotation); }
+  // Moves applied in the next step: a kinematic body travels there during the step
+  // (pushing what is in the way); other bodies are placed there at the step's start.
+  void movePosition(BodyId id, Vec3 position);
+  void moveRotation(BodyId id, Quat rotation);
+  Vec3 velocity(BodyId id) const;
+  void setVelocity(BodyId id, Vec3 v);
+  Vec3 angularVelocity(BodyId id) const;  // radians per second
+  void setAngularVelocity(BodyId id, Vec3 w);
+  // Continuous forces (newtons), summed until the next step; dynamic bodies only.
+  void addForce(BodyId id, Vec3 worldForce);
+  void addRelativeForce(BodyId id, Vec3 bodyForce);  // in the body's own axes, now
+  void addImpulse(BodyId id, Vec3 worldImpulse);     // changes the velocity at once
+  // An explosion as a continuous force; see explosionForce for the formula.
+  void addExplosionForce(BodyId id, float force, Vec3 centre, float radius,
+                         float upwardsModifier = 0.0f);
+  Vec3 explosionForce(BodyId id, float force, Vec3 centre, float radius,
+                      float upwardsModifier = 0.0f) const;
+
+  // ---- body settings ----
+  Motion motion(BodyId id) const;
+  void setMotion(BodyId id, Motion motion);
+  float mass(BodyId id) const;
+  void setMass(BodyId id, float mass);
+  float drag(BodyId id) const;
+  void setDrag(BodyId id, float drag);
+  float angularDrag(BodyId id) const;
+  void setAngularDrag(BodyId id, float drag);
+  bool useGravity(BodyId id) const;
+  void setUseGravity(BodyId id, bool on);
+  bool isTrigger(BodyId id) const;
+  void setTrigger(BodyId id, bool trigger);
+  int layer(BodyId id) const;
+  void setLayer(BodyId id, int layer);
+
+  // ---- layers ----
+  // Whether bodies on layers a and b touch (both ways). All pairs do by default.
+  void setLayersCollide(int a, int b, bool collide);
+  bool layersCollide(int a, int b) const;
+  // Row i: bit j set when layers i and j collide. Rows are made symmetric.
+  void setLayerTable(const std::array<uint32_t, kLayerCount>& rows);
+
+  // ---- queries: the world as of the last step plus bodies placed since ----
+  // The nearest shape hit by the ray within `maxDistance`; false when none.
+  bool raycast(Vec3 origin, Vec3 direction, float maxDistance, BodyHit& hit,
+               const QueryFilter& filter = {});
+  // Every shape the ray hits (the nearest point of each), nearest first.
+  int raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<BodyHit>& hits,
+                 const QueryFilter& filter = {});
+  // Every shape touching the sphere (surface contact counts), in no set order.
+  int overlapSphere(Vec3 centre, float radius, std::vector<ShapeRef>& found,
+                    const QueryFilter& filter = {});
+
+  // The Bullet world underneath, for benchmarks and tests.
+  btDiscreteDynamicsWorld& bullet();
+
+  struct Body;    // engine/physics/body_record.h
+  struct Bullet;  // the Bullet objects, in physics_world.cpp
+
+ private:
+  friend struct Bullet;
+  Body* find(BodyId id) const;
+  void insert(Body& b);   // into the Bullet world, with its layer's filter
+  void extract(Body& b);  // out of it, forgetting its tracked pairs (exits for triggers)
+  void reinsert(Body& b);
+  void rebuildShape(Body& b);
+  void applyMassProps(Body& b);
+  void applyPendingMoves();
+  void followParents();
+  void refreshAabbs();
+  void collectContacts();
+  void forgetPairs(uint32_t slot, int shape);  // shape -1: all shapes of the body
+  ShapeRef refOf(uint32_t slot, int shape) const;
+  void applyDrag(float dt);  // called by Bullet between solving and integrating
+
+  Log* log_;
+  std::unique_ptr<Bullet> bt_;
+  std::vector<std::unique_ptr<Body>> slots_;
+  std::vector<uint32_t> freeSlots_;
+  int liveBodies_ = 0;
+  std::vector<uint32_t> pendingMoves_;  // slots with a move for the next step
+  std::vector<uint32_t> attached_;      // slots of bodies that follow another
+  std::array<uint32_t, kLayerCount> layerRows_;
+  std::vector<ContactEvent> events_;
+  long stepCount_ = 0;
+  bool aabbsStale_ = false;  // bodies moved by the last step; refreshed before a query
+
+  // Contact pairs touching after the last step, sorted; rebuilt each step.
+  struct PairKey {
+    uint32_t a, b;          // body slots, a < b (or a == b never)
+    uint16_t shapeA, shapeB;
+    uint8_t trigger;
+    auto operator<=>(const PairKey&) const = default;
+  };
+  struct Candidate {
+    PairKey key;
+    bool penetrating;
+    bool swapped;  // the manifold's body 0 is our b
+    const void* manifold;
+  };
+  std::vector<PairKey> touching_;
+  std::vector<PairKey> nextTouching_;
+  std::vector<Candidate> candidates_;
+  void addCollisionEnter(const Candidate& c);
+};
+
+}  // namespace sky

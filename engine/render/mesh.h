@@ -1,0 +1,42 @@
+// A mesh on the GPU: one vertex array (position, normal, colour) and its indices, uploaded
+// once from MeshData. The renderer draws it instanced; see renderer.h.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/render/mesh_data.h"
+
+namespace sky {
+
+class Mesh {
+ public:
+  // Logs and returns null for empty mesh data.
+  static std::unique_ptr<Mesh> upload(const MeshData& data, Log& log);
+  ~Mesh();
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  unsigned vertexArray() const { return vertexArray_; }
+  int indexCount() const { return indexCount_; }
+  int triangleCount() const { return indexCount_ / 3; }
+  const Bounds& bounds() const { return bounds_; }
+
+ private:
+  Mesh() = default;
+  unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+  int indexCount_ = 0;
+  Bounds bounds_;
+};
+
+// Vertex attribute locations shared by meshes and the lit shader; 3..6 hold the instance's
+// model matrix columns, 7 its colour.
+enum MeshAttribute : unsigned {
+  kAttribPosition = 0,
+  kAttribNormal = 1,
+  kAttribColor = 2,
+  kAttribInstanceModel = 3,
+  kAttribInstanceColor = 7,
+};
+
+}  // namespace sky

@@ -1,0 +1,127 @@
+#include "engine/render/sprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <glm/geometric.hpp>
+
+namespace sky {
+
+namespace {
+
+// Signed distance (pixels, negative inside) to each shape, with the sprite's centre at the
+// origin and `r` = half the sprite's size. Coverage comes from the distance, so every edge is
+// anti-aliased by one pixel.
+using Shape = std::function<float(glm::vec2 p, float r, float& shade)>;
+
+float circle(glm::vec2 p, float radius) { return glm::length(p) - radius; }
+
+float roundedRect(glm::vec2 p, glm::vec2 half, float corner) {
+  glm::vec2 q = glm::abs(p) - half + corner;
+  return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - corner;
+}
+
+float ring(glm::vec2 p, float radius, float width) {
+  return std::abs(glm::length(p) - radius) - width * 0.5f;
+}
+
+float box(glm::vec2 p, glm::vec2 center, glm::vec2 half) {
+  glm::vec2 q = glm::abs(p - center) - half;
+  return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f);
+}
+
+struct SpriteInfo {
+  SpriteKind kind;
+  const char* name;
+  float borderFraction;  // nine-slice border as a fraction of the size
+  Shape shape;           // shade: brightness 0..1 the shape may lower; alpha via distance
+};
+
+const SpriteInfo kSprites[] = {
+    {SpriteKind::White, "white", 0.0f,
+     [](glm::vec2, float, float&) { return -1e6f; }},
+    {SpriteKind::CircleBase, "circle_base", 0.0f,
+     [](glm::vec2 p, float r, float& shade) {
+       float rim = ring(p, r * 0.94f, r * 0.08f);
+       if (rim > 0.0f) shade = -0.7f;  // the inside reads as a faint fill (alpha 0.3)
+       return std::min(rim, circle(p, r * 0.9f));
+     }},
+    {SpriteKind::Knob, "knob", 0.0f,
+     [](glm::vec2 p, float r, float& shade) {
+       float d = glm::length(p) / r;
+       shade = d > 0.85f ? 0.75f : 1.0f - 0.15f * d;  // darker rim, lighter middle
+       return circle(p, r * 0.96f);
+     }},
+    {SpriteKind::RoundedRect, "rounded_rect", 0.25f,
+     [](glm::vec2 p, float r, float&) { return roundedRect(p, glm::vec2(r - 1.0f), r * 0.25f); }},
+    {SpriteKind::Button, "button", 0.25f,
+     [](glm::vec2 p, float r, float& shade) {
+       float outer = roundedRect(p, glm::vec2(r - 1.0f), r * 0.25f);
+       shade = outer < -r * 0.07f ? 0.8f : 1.0f;  // the border is brighter than the face
+       return outer;
+     }},
+    {SpriteKind::Crosshair, "crosshair", 0.0f,
+     [](glm::vec2 p, float r, float&) {
+       float d = ring(p, r * 0.6f, r * 0.07f);
+       float t = r * 0.045f;
+       d = std::min(d, box(p, {0, r * 0.7f}, {t, r * 0.25f}));
+       d = std::min(d, box(p, {0, -r * 0.7f}, {t, r * 0.25f}));
+       d = std::min(d, box(p, {r * 0.7f, 0}, {r * 0.25f, t}));
+       d = std::min(d, box(p, {-r * 0.7f, 0}, {r * 0.25f, t}));
+       return std::min(d, circle(p, r * 0.06f));
+     }},
+    {SpriteKind::Mark, "mark", 0.0f,
+     [](glm::vec2 p, float r, float&) {
+       glm::vec2 a = glm::abs(p);  // one corner bracket, mirrored into all four
+       float t = r * 0.06f, e = r * 0.92f, l = r * 0.35f;
+       return std::min(box(a, {e - l * 0.5f, e}, {l * 0.5f, t}), box(a, {e, e - l * 0.5f}, {t, l * 0.5f}));
+     }},
+    {SpriteKind::Dot, "dot", 0.0f,
+     [](glm::vec2 p, float r, float&) { return circle(p, r * 0.9f); }},
+};
+
+const SpriteInfo& info(SpriteKind kind) {
+  int i = std::clamp(static_cast<int>(kind), 0, kSpriteKindCount - 1);
+  return kSprites[i];
+}
+
+}  // namespace
+
+Image makeSprite(SpriteKind kind, int size) {
+  size = std::max(size, 2);
+  Image image = Image::blank(size, size, 4);
+  const SpriteInfo& sprite = info(kind);
+  float r = size * 0.5f;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      glm::vec2 p(x + 0.5f - r, r - (y + 0.5f));
+      float shade = 1.0f;
+      float d = sprite.shape(p, r, shade);
+      float alpha = std::clamp(0.5f - d, 0.0f, 1.0f);
+      if (shade < 0.0f) {  // a negative shade asks for translucency instead of darkness
+        alpha *= 1.0f + shade;
+        shade = 1.0f;
+      }
+      auto v = static_cast<std::uint8_t>(std::clamp(shade, 0.0f, 1.0f) * 255.0f + 0.5f);
+      image.set(x, y, {v, v, v, static_cast<std::uint8_t>(alpha * 255.0f + 0.5f)});
+    }
+  }
+  return image;
+}
+
+int spriteBorder(SpriteKind kind, int size) {
+  return static_cast<int>(info(kind).borderFraction * size + 0.5f);
+}
+
+const char* spriteName(SpriteKind kind) { return info(kind).name; }
+
+bool spriteByName(const std::string& name, SpriteKind& out) {
+  for (const SpriteInfo& s : kSprites)
+    if (name == s.name) {
+      out = s.kind;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace sky

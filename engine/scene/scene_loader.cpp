@@ -1,0 +1,354 @@
+#include "engine/scene/scene_loader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/fields_io.h"
+
+namespace sky {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// nlohmann-json copies and destroys recursively: cap the nesting before parsing.
+bool nestingWithin(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char ch : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (ch == '\\') escaped = true;
+      else if (ch == '"') inString = false;
+      continue;
+    }
+    if (ch == '"') inString = true;
+    else if (ch == '[' || ch == '{') {
+      if (++depth > limit) return false;
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+struct LoadError {
+  std::string text;
+};
+
+// One file's objects, by id and by name, for {"ref": ...}.
+class FileRefs final : public RefContext {
+ public:
+  FileRefs(Engine& e, Scene& s, SceneLoader& l) : engine_(e), scene_(s), loader_(l) {}
+  std::map<std::string, GameObject*> byId;
+  std::map<std::string, int> nameCount;
+
+  GameObject* decodeObject(const Json& j, std::string& error) override {
+    if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
+      const std::string key = j["ref"].get<std::string>();
+      auto it = byId.find(key);
+      if (it == byId.end()) {
+        error = "dangling reference \"" + key + "\"";
+        return nullptr;
+      }
+      if (nameCount[key] > 1 && it->second->name() == key) {
+        error = "ambiguous reference \"" + key + "\" (several objects bear that name; give one an \"id\")";
+        return nullptr;
+      }
+      return it->second;
+    }
+    if (j.is_object() && j.contains("template") && j["template"].is_string()) {
+      std::string err;
+      GameObject* t = scene_.templateNamed(j["template"].get<std::string>(), &err);
+      if (!t) error = err;
+      return t;
+    }
+    error = "expected {\"ref\": NAME} or {\"template\": NAME}";
+    return nullptr;
+  }
+  std::shared_ptr<void> decodeAsset(const std::type_info& t, const std::string& name, std::string& error) override {
+    return engine_.assets.get(t, name, error);
+  }
+  std::string assetName(const void* a) override { return engine_.assets.nameOf(a); }
+
+ private:
+  Engine& engine_;
+  Scene& scene_;
+  [[maybe_unused]] SceneLoader& loader_;
+};
+
+// Builds objects in two passes: create every object and component, then write fields,
+// so that a reference may point at an object defined later in the file.
+class Builder {
+ public:
+  Builder(Engine& e, Scene& s, SceneLoader& l, std::string file) : engine_(e), scene_(s), refs_(e, s, l), file_(std::move(file)) {}
+
+  GameObject* object(const Json& j, Transform* parent, bool asTemplateRoot = false) {
+    if (!j.is_object()) fail("", "", "an object entry must be a JSON object");
+    const std::string name = j.value("name", std::string());
+    GameObject* g = nullptr;
+    if (j.contains("template")) {
+      if (!j["template"].is_string()) fail(name, "template", "expected a template name");
+      std::string err;
+      GameObject* t = scene_.templateNamed(j["template"].get<std::string>(), &err);
+      if (!t) fail(name, "template", err);
+      g = scene_.instantiate(*t, parent);
+      if (!name.empty()) g->setName(name);
+      else g->setName(t->name());
+      if (j.contains("set")) overrides_.push_back({g, &j["set"]});
+    } else {
+      if (name.empty()) fail("", "name", "every object needs a \"name\"");
+      g = asTemplateRoot ? scene_.createTemplateRoot(name) : scene_.createObject(name, parent);
+    }
+    const std::string& oname = g->name();
+    static const char* kKnown[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale",
+                                   "components", "children", "template", "set"};
+    for (auto& [key, _] : j.items()) {
+      bool known = false;
+      for (auto* k : kKnown) known |= key == k;
+      if (!known) fail(oname, key, "unknown key \"" + key + "\"");
+    }
+    if (j.contains("tag")) {
+      if (!j["tag"].is_string()) fail(oname, "tag", "expected a string");
+      const std::string tag = j["tag"].get<std::string>();
+      if (!engine_.tags.has(tag)) fail(oname, "tag", "tag \"" + tag + "\" is not defined");
+      g->setTag(tag);
+    }
+    if (j.contains("layer")) {
+      if (!j["layer"].is_string()) fail(oname, "layer", "expected a layer name");
+      const int layer = engine_.layers.indexOf(j["layer"].get<std::string>());
+      if (layer < 0) fail(oname, "layer", "layer \"" + j["layer"].get<std::string>() + "\" is not defined");
+      g->setLayer(layer);
+    }
+    if (j.contains("active")) {
+      if (!j["active"].is_boolean()) fail(oname, "active", "expected a bool");
+      pendingActive_.push_back({g, j["active"].get<bool>()});
+    }
+    Transform& t = g->transform();
+    if (j.contains("position")) t.setLocalPosition(vec(j["position"], oname, "position"));
+    if (j.contains("rotation")) t.setLocalRotation(fromEuler(vec(j["rotation"], oname, "rotation")));
+    if (j.contains("scale")) t.setLocalScale(vec(j["scale"], oname, "scale"));
+    const std::string id = j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>() : oname;
+    if (refs_.byId.count(id) && j.contains("id")) fail(oname, "id", "duplicate id \"" + id + "\"");
+    if (!refs_.byId.count(id)) refs_.byId[id] = g;
+    refs_.nameCount[oname]++;
+    if (j.contains("components")) {
+      if (!j["components"].is_array()) fail(oname, "components", "expected an array");
+      for (auto& cj : j["components"]) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+          fail(oname, "components", "each component needs a \"type\"");
+        const std::string type = cj["type"].get<std::string>();
+        auto c = engine_.registry.create(type);
+        if (!c) fail(oname, type, "unknown component \"" + type + "\"");
+        Component* raw = g->attach(std::move(c));
+        fields_.push_back({raw, &cj});
+      }
+    }
+    if (j.contains("children")) {
+      if (!j["children"].is_array()) fail(oname, "children", "expected an array");
+      for (auto& ch : j["children"]) object(ch, &t);
+    }
+    return g;
+  }
+
+  void writeFields() {
+    for (auto& [c, cj] : fields_) {
+      for (auto& [key, value] : cj->items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+          if (!value.is_boolean()) fail(c->gameObject().name(), std::string(c->typeName()) + ".enabled", "expected a bool");
+          pendingEnabled_.push_back({c, value.get<bool>()});
+          continue;
+        }
+        auto err = writeField(*c, key, value, &refs_);
+        if (!err.empty()) fail(c->gameObject().name(), std::string(c->typeName()) + "." + key, err);
+      }
+    }
+    for (auto& [g, set] : overrides_) {
+      if (!set->is_object()) fail(g->name(), "set", "expected an object");
+      for (auto& [key, value] : set->items()) {
+        const auto dot = key.find('.');
+        if (dot == std::string::npos) fail(g->name(), key, "expected \"Component.field\"");
+        Component* c = findInTree(*g, key.substr(0, dot));
+        if (!c) fail(g->name(), key, "no component \"" + key.substr(0, dot) + "\" in the copy");
+        auto err = writeField(*c, key.substr(dot + 1), value, &refs_);
+        if (!err.empty()) fail(g->name(), key, err);
+      }
+    }
+    for (auto& [c, on] : pendingEnabled_) c->setEnabled(on);
+    for (auto& [g, on] : pendingActive_) g->setActive(on);
+  }
+
+  [[noreturn]] void fail(const std::string& object, const std::string& field, const std::string& what) {
+    std::string text = file_ + ":";
+    if (!object.empty()) text += " object \"" + object + "\":";
+    if (!field.empty()) text += " " + field + ":";
+    throw LoadError{text + " " + what};
+  }
+
+ private:
+  static Component* findInTree(GameObject& g, const std::string& type) {
+    if (auto* c = g.getComponent(type)) return c;
+    for (auto* ch : g.transform().children())
+      if (auto* c = findInTree(ch->gameObject(), type)) return c;
+    return nullptr;
+  }
+  Vec3 vec(const Json& j, const std::string& object, const char* field) {
+    Vec3 v;
+    auto err = FieldCodec<Vec3>::write(v, j, nullptr);
+    if (!err.empty()) fail(object, field, err);
+    return v;
+  }
+
+  Engine& engine_;
+  Scene& scene_;
+  FileRefs refs_;
+  std::string file_;
+  std::vector<std::pair<Component*, const Json*>> fields_;
+  std::vector<std::pair<GameObject*, const Json*>> overrides_;
+  std::vector<std::pair<Component*, bool>> pendingEnabled_;
+  std::vector<std::pair<GameObject*, bool>> pendingActive_;
+};
+
+}  // namespace
+
+bool parseJsonText(const std::string& text, const std::string& file, Json& out, std::string& error,
+                   const ContentLimits& limits) {
+  if (text.size() > limits.maxFileBytes) {
+    error = file + ": file is larger than " + std::to_string(limits.maxFileBytes) + " bytes";
+    return false;
+  }
+  if (!nestingWithin(text, limits.maxNesting)) {
+    error = file + ": nested deeper than " + std::to_string(limits.maxNesting) + " levels";
+    return false;
+  }
+  try {
+    out = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    error = file + ": malformed JSON: " + e.what();
+    return false;
+  }
+  return true;
+}
+
+bool readJsonFile(const std::string& path, Json& out, std::string& error, const ContentLimits& limits) {
+  const std::string file = fs::path(path).filename().string();
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec) {
+    error = file + ": cannot read (" + ec.message() + ")";
+    return false;
+  }
+  if (size > limits.maxFileBytes) {
+    error = file + ": file is larger than " + std::to_string(limits.maxFileBytes) + " bytes";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  if (!in && !in.eof()) {
+    error = file + ": cannot read";
+    return false;
+  }
+  return parseJsonText(ss.str(), file, out, error, limits);
+}
+
+SceneLoader::SceneLoader(Engine& engine, std::string contentDir) : engine_(engine), contentDir_(std::move(contentDir)) {}
+
+std::string SceneLoader::loadProject() {
+  Json j;
+  std::string err;
+  if (!readJsonFile(contentDir_ + "/project.json", j, err, limits_)) return err;
+  if (!j.is_object()) return "project.json: expected an object";
+  if (j.contains("layers")) {
+    if (!j["layers"].is_object()) return "project.json: layers: expected {\"INDEX\": NAME}";
+    for (auto& [k, v] : j["layers"].items()) {
+      int index = -1;
+      try {
+        index = std::stoi(k);
+      } catch (...) {
+      }
+      if (!v.is_string() || !engine_.layers.set(index, v.get<std::string>()))
+        return "project.json: layers: bad entry \"" + k + "\"";
+    }
+  }
+  if (j.contains("tags")) {
+    if (!j["tags"].is_array()) return "project.json: tags: expected an array of names";
+    for (auto& t : j["tags"]) {
+      if (!t.is_string()) return "project.json: tags: expected an array of names";
+      engine_.tags.add(t.get<std::string>());
+    }
+  }
+  if (j.contains("fixedDeltaTime")) {
+    if (!j["fixedDeltaTime"].is_number() || j["fixedDeltaTime"].get<float>() <= 0)
+      return "project.json: fixedDeltaTime: expected a positive number";
+    engine_.time.fixedDeltaTime = j["fixedDeltaTime"].get<float>();
+  }
+  return {};
+}
+
+bool SceneLoader::sceneExists(const std::string& name) const {
+  return fs::exists(contentDir_ + "/scenes/" + name + ".json");
+}
+
+std::unique_ptr<Scene> SceneLoader::build(const std::string& name, std::string& error) {
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+    error = "bad scene name \"" + name + "\"";
+    return nullptr;
+  }
+  if (!sceneExists(name)) {
+    error = "unknown scene \"" + name + "\"";
+    return nullptr;
+  }
+  std::ifstream in(contentDir_ + "/scenes/" + name + ".json", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return buildFromText(ss.str(), name + ".json", name, error);
+}
+
+std::unique_ptr<Scene> SceneLoader::buildFromText(const std::string& text, const std::string& file,
+                                                  const std::string& name, std::string& error) {
+  Json j;
+  if (!parseJsonText(text, file, j, error, limits_)) return nullptr;
+  auto scene = engine_.createScene(name);
+  scene->setTemplateLoader([this](Scene& s, const std::string& n, std::string& e) { return loadTemplate(s, n, e); });
+  Builder b(engine_, *scene, *this, file);
+  try {
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+      b.fail("", "objects", "a scene file is {\"objects\": [...]}");
+    for (auto& o : j["objects"]) b.object(o, nullptr);
+    b.writeFields();
+  } catch (const LoadError& e) {
+    error = e.text;
+    return nullptr;
+  }
+  return scene;
+}
+
+GameObject* SceneLoader::loadTemplate(Scene& scene, const std::string& name, std::string& error) {
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+    error = "bad template name \"" + name + "\"";
+    return nullptr;
+  }
+  const std::string file = name + ".json";
+  Json j;
+  if (!readJsonFile(contentDir_ + "/templates/" + file, j, error, limits_)) {
+    if (!fs::exists(contentDir_ + "/templates/" + file)) error = "unknown template \"" + name + "\"";
+    return nullptr;
+  }
+  Builder b(engine_, scene, *this, file);
+  GameObject* root = nullptr;
+  try {
+    root = b.object(j, nullptr, true);
+    b.writeFields();
+  } catch (const LoadError& e) {
+    error = e.text;
+    if (root) scene.destroy(root);
+    return nullptr;
+  }
+  return root;
+}
+
+}  // namespace sky

@@ -1,0 +1,60 @@
+// Scenes and templates as JSON data.
+//
+// A scene file (content/scenes/NAME.json) is {"objects": [OBJECT, ...]}; a template file
+// (content/templates/NAME.json) is one OBJECT, its root. An OBJECT is
+//   {"name": "GameManager", "id": "gm", "tag": "GameManager", "layer": "Default",
+//    "active": true, "position": [x,y,z], "rotation": [pitch,yaw,roll], "scale": [x,y,z],
+//    "components": [{"type": "AudioSource", "enabled": true, FIELD: VALUE, ...}],
+//    "children": [OBJECT, ...]}
+// or a copy of a template: {"template": "Helicopter_Light", "name": ..., "position": ...,
+//    "rotation": ..., "set": {"Component.field": VALUE}, "children": [...]}.
+// Placement values are local to the parent. Field values are JSON; references are
+// {"ref": "NAME-OR-ID"} for an object of the same file, {"template": "NAME"} for a
+// template root, and a plain string for an asset.
+//
+// Loading is all or nothing: any error (malformed JSON, unknown component, field, tag or
+// layer, wrong type, dangling reference, a file too large or nested too deeply) names the
+// file, the object and the field, and nothing of the scene is kept.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace sky {
+
+struct ContentLimits {
+  size_t maxFileBytes = 8u << 20;
+  int maxNesting = 96;  // JSON brackets; object trees are far shallower
+};
+
+class SceneLoader {
+ public:
+  SceneLoader(Engine& engine, std::string contentDir);
+
+  // Reads content/project.json: the layer and tag tables and the fixed step.
+  // Returns an error text, empty on success.
+  std::string loadProject();
+  // Builds (does not activate) the scene NAME; nullptr and `error` on failure.
+  std::unique_ptr<Scene> build(const std::string& name, std::string& error);
+  // Builds a scene from JSON text; `file` names it in errors.
+  std::unique_ptr<Scene> buildFromText(const std::string& text, const std::string& file, const std::string& name,
+                                       std::string& error);
+  // Loads content/templates/NAME.json into `scene`'s template pool.
+  GameObject* loadTemplate(Scene& scene, const std::string& name, std::string& error);
+  bool sceneExists(const std::string& name) const;
+  const std::string& contentDir() const { return contentDir_; }
+
+ private:
+  Engine& engine_;
+  std::string contentDir_;
+  ContentLimits limits_;
+};
+
+// Reads a whole content file with the size and nesting caps; error names the file.
+bool readJsonFile(const std::string& path, Json& out, std::string& error, const ContentLimits& limits = {});
+bool parseJsonText(const std::string& text, const std::string& file, Json& out, std::string& error,
+                   const ContentLimits& limits = {});
+
+}  // namespace sky
