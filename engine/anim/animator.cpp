@@ -1,5 +1,6 @@
 #include "engine/anim/animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -17,8 +18,8 @@ Animator::Animator(const AnimatorController& c, Log& log) : controller_(c), log_
     for (const Clip& k : c.clips)
       if (k.name == s.clip) clip = &k;
     if (!clip && !s.clip.empty())
-      log_.error("animator \"" + c.name + "\": state \"" + s.name + "\": unknown clip \"" +
-                 s.clip + "\"");
+      log_.error("animator \"" + c.name + "\": state \"" + s.name + "\": unknown clip \"" + s.clip +
+                 "\"");
     const int speed = s.speedParam.empty() ? -1 : findParam(s.speedParam, ParamType::Float);
     if (!s.speedParam.empty() && speed < 0)
       log_.error("animator \"" + c.name + "\": state \"" + s.name +
@@ -26,16 +27,20 @@ Animator::Animator(const AnimatorController& c, Log& log) : controller_(c), log_
     states_.push_back({&s, clip, speed});
   }
   for (const Transition& t : c.transitions) {
-    const std::string where =
-        "animator \"" + c.name + "\": transition " + (t.from.empty() ? "any" : t.from) + " -> " +
-        t.to + ": ";
-    Edge e{t.from.empty() ? -1 : findState(t.from), findState(t.to), {}, t.exitTime,
-           std::max(0.0f, t.blend), t.toSelf};
+    const std::string where = "animator \"" + c.name + "\": transition " +
+                              (t.from.empty() ? "any" : t.from) + " -> " + t.to + ": ";
+    Edge e{t.from.empty() ? -1 : findState(t.from),
+           findState(t.to),
+           {},
+           t.exitTime,
+           std::max(0.0f, t.blend),
+           t.toSelf};
     std::string problem;
     if (e.to < 0 || (!t.from.empty() && e.from < 0)) problem = "unknown state";
     if (t.conditions.empty() && t.exitTime < 0.0f) problem = "no condition and no exit time";
     for (const Condition& k : t.conditions) {
-      const ParamType type = k.kind == ConditionKind::Trigger ? ParamType::Trigger : ParamType::Float;
+      const ParamType type =
+          k.kind == ConditionKind::Trigger ? ParamType::Trigger : ParamType::Float;
       const int p = findParam(k.param, type);
       if (p < 0) problem = "no parameter \"" + k.param + "\" of that type";
       e.conds.push_back({k.kind, p, k.threshold});
@@ -136,7 +141,7 @@ bool Animator::ready(const Edge& e) const {
   if (e.exitTime >= 0.0f && normalizedTime() < e.exitTime) return false;
   for (const Cond& c : e.conds) {
     const Param& p = params_[c.param];
-    const bool holds = c.kind == ConditionKind::Trigger  ? p.set
+    const bool holds = c.kind == ConditionKind::Trigger   ? p.set
                        : c.kind == ConditionKind::Greater ? p.value > c.threshold
                                                           : p.value < c.threshold;
     if (!holds) return false;

@@ -48,8 +48,8 @@ struct Transition {
 struct StateDesc {
   std::string name;
   std::string clip;
-  float speed = 1.0f;        // playback rate
-  std::string speedParam;    // when set, the rate is also multiplied by this float
+  float speed = 1.0f;      // playback rate
+  std::string speedParam;  // when set, the rate is also multiplied by this float
 };
 
 struct AnimatorController {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/audio_module.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/settings_store.h"
@@ -51,12 +52,19 @@ App::App(AppOptions options) : options_(std::move(options)) {
   engine.addSystem(inputPoll_.get());
   engine.addSystem(scenes.get());
 
+  // Headless runs mix into OpenAL Soft's null driver, so sources behave as in the game.
+  AudioDeviceOptions audio;
+  audio.output = options_.headless ? AudioOutput::Null : AudioOutput::Default;
+  audio_ = std::make_unique<AudioModule>(engine, audio);
+  engine.addSystem(audio_.get());
+
   if (options_.registerGame) options_.registerGame(engine);
 }
 
 App::~App() {
   // Scenes go before the services their components talk to.
   engine.unloadScene();
+  audio_.reset();
 }
 
 std::string App::start(const std::string& scene) {

@@ -17,6 +17,7 @@ namespace sky {
 
 class SettingsStore;
 class SceneManager;
+class AudioModule;
 
 struct AppOptions {
   std::string contentDir;  // empty: $SKY_CONTENT_DIR, else the project's own content/
@@ -59,6 +60,7 @@ class App {
   struct InputPoll;
   AppOptions options_;
   std::unique_ptr<InputPoll> inputPoll_;
+  std::unique_ptr<AudioModule> audio_;
   std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
 };
 

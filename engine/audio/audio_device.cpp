@@ -40,8 +40,8 @@ AudioDevice::AudioDevice(Log& log, const AudioDeviceOptions& options)
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto formatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    impl_->renderSamples =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    impl_->renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     const int rate = std::clamp(options.loopbackRate, 8000, 192000);
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !openLoopback ||
         !impl_->renderSamples || !formatSupported) {
@@ -52,8 +52,9 @@ AudioDevice::AudioDevice(Log& log, const AudioDeviceOptions& options)
       failure = "the loopback device cannot render mono float at " + std::to_string(rate) + " Hz";
     } else {
       // Mono float output: a test reads exactly what the sources sum to.
-      const ALCint loopback[] = {ALC_FREQUENCY, rate, ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT};
+      const ALCint loopback[] = {
+          ALC_FREQUENCY,        rate,          ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT,
+          ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT};
       for (ALCint a : loopback) attrs[n++] = a;
     }
   } else {
@@ -62,7 +63,8 @@ AudioDevice::AudioDevice(Log& log, const AudioDeviceOptions& options)
     const char* name = options.deviceName.empty() ? nullptr : options.deviceName.c_str();
     impl_->device = alcOpenDevice(name);
     if (!impl_->device)
-      failure = "no sound device" + (name ? " named \"" + options.deviceName + "\"" : std::string());
+      failure =
+          "no sound device" + (name ? " named \"" + options.deviceName + "\"" : std::string());
   }
   if (failure.empty()) {
     // Enough mono sources for the voice pool; OpenAL Soft's own default is 255.
@@ -72,7 +74,8 @@ AudioDevice::AudioDevice(Log& log, const AudioDeviceOptions& options)
     if (!impl_->context) failure = "no OpenAL context (" + alcErrorText(impl_->device) + ")";
   }
   if (!failure.empty()) {
-    log.error("audio: " + failure + "; sound is off");
+    // Not a content error: the game runs on, silent.
+    log.warning("audio: " + failure + "; sound is off");
     if (impl_->device) alcCloseDevice(impl_->device);
     impl_->device = nullptr;
     return;

@@ -5,7 +5,7 @@
 //             (headless runs); it must be the process's first OpenAL device to take effect;
 //   Loopback  mixes only when render() is called, into memory (tests, offline rendering);
 //   None      no OpenAL at all.
-// When the device cannot be opened the device logs one error and stays silent: the rest of
+// When the device cannot be opened the device logs one warning and stays silent: the rest of
 // the audio layer then plays nothing and keeps working. Main thread only.
 #pragma once
 

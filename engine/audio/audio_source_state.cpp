@@ -15,10 +15,20 @@ AudioSourceState::~AudioSourceState() {
   if (system_) system_->detach(this);
 }
 
+void AudioSourceState::setSystem(AudioSystem* system) {
+  if (system == system_) return;
+  if (system_) system_->detach(this);
+  system_ = system;
+  if (system_) system_->attach(this);
+  group_ = Mixer::kMaster;  // a group index belongs to the old system's mixer
+}
+
 void AudioSourceState::setVolume(float volume) {
   if (std::isnan(volume)) {
-    if (system_) system_->warnOnce(system_->warnedValue_, "audio: a volume or pitch that is "
-                                                          "not a number was ignored");
+    if (system_)
+      system_->warnOnce(system_->warnedValue_,
+                        "audio: a volume or pitch that is "
+                        "not a number was ignored");
     return;
   }
   volume_ = std::clamp(volume, 0.0f, 1.0f);
@@ -27,8 +37,10 @@ void AudioSourceState::setVolume(float volume) {
 
 void AudioSourceState::setPitch(float pitch) {
   if (!std::isfinite(pitch)) {
-    if (system_) system_->warnOnce(system_->warnedValue_, "audio: a volume or pitch that is "
-                                                          "not a number was ignored");
+    if (system_)
+      system_->warnOnce(system_->warnedValue_,
+                        "audio: a volume or pitch that is "
+                        "not a number was ignored");
     return;
   }
   pitch_ = pitch;

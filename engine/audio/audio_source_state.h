@@ -28,6 +28,11 @@ class AudioSourceState {
   AudioSourceState(const AudioSourceState&) = delete;
   AudioSourceState& operator=(const AudioSourceState&) = delete;
 
+  // Moves the source to another system (or none): what it played stops; its settings stay,
+  // but the output group goes back to "Master". The AudioSource component attaches its
+  // state once its engine is known.
+  void setSystem(AudioSystem* system);
+
   void setClip(ClipRef clip) { clip_ = std::move(clip); }
   const ClipRef& clip() const { return clip_; }
   void setVolume(float volume);  // clamped to [0, 1]; not-a-number is ignored
@@ -38,7 +43,7 @@ class AudioSourceState {
   bool mute() const { return mute_; }
   void setLoop(bool loop);
   bool loop() const { return loop_; }
-  // False, and the group unchanged, when the mixer has no such group.
+  // False, and the group unchanged, when the mixer has no such group or there is no system.
   bool setOutputGroup(std::string_view group);
   std::string_view outputGroup() const;
   int outputGroupIndex() const { return group_; }

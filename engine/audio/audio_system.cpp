@@ -29,6 +29,8 @@ AudioSystem::AudioSystem(Log& log, const AudioDeviceOptions& options)
       alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
       alSource3f(source, AL_POSITION, 0, 0, 0);
       alSourcef(source, AL_ROLLOFF_FACTOR, 0);
+      // Mixer groups may boost up to +20 dB; OpenAL would cap a source's gain at 1.
+      alSourcef(source, AL_MAX_GAIN, Mixer::dbToGain(Mixer::kMaxDb));
       Voice voice;
       voice.source = source;
       voices_.push_back(voice);

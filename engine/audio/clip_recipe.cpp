@@ -52,7 +52,8 @@ class Reader {
   }
 
   // `obj` must be an object whose keys are all in `allowed`.
-  bool object(const json& obj, const std::string& path, std::initializer_list<std::string_view> allowed) {
+  bool object(const json& obj, const std::string& path,
+              std::initializer_list<std::string_view> allowed) {
     if (!obj.is_object()) {
       fail(path.empty() ? "(top level)" : path, "must be an object");
       return false;
@@ -286,8 +287,7 @@ std::optional<ClipRecipe> parseClipRecipe(std::string_view jsonText, std::string
   if (!r.ok()) return std::nullopt;
 
   auto layers = j.find("layers");
-  if (layers == j.end() || !layers->is_array() || layers->empty() ||
-      layers->size() > kMaxLayers) {
+  if (layers == j.end() || !layers->is_array() || layers->empty() || layers->size() > kMaxLayers) {
     r.fail("layers", "must be a list of 1 to " + std::to_string(kMaxLayers) + " layers");
     return std::nullopt;
   }

@@ -59,9 +59,15 @@ void renderEvent(const RecipeLayer& layer, const RecipeEvent& ev, int rate, Nois
     const double frequency = sweepValue(layer.sweep, ev.frequency, ev.frequencyTo, u);
     double x;
     switch (layer.wave) {
-      case Wave::Sine: x = std::sin(kTwoPi * phase); break;
-      case Wave::Square: x = phase < 0.5 ? 1 : -1; break;
-      case Wave::Saw: x = 2 * phase - 1; break;
+      case Wave::Sine:
+        x = std::sin(kTwoPi * phase);
+        break;
+      case Wave::Square:
+        x = phase < 0.5 ? 1 : -1;
+        break;
+      case Wave::Saw:
+        x = 2 * phase - 1;
+        break;
       case Wave::Noise:
       default:
         if (frequency <= 0) {

@@ -1,5 +1,6 @@
 #include "engine/input/virtual_input.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sky {
@@ -41,8 +42,26 @@ bool VirtualInput::removeAxis(const VirtualAxis& axis) {
 }
 
 float VirtualInput::axisValue(std::string_view name) const {
+  if (auto d = deviceAxes_.find(name); d != deviceAxes_.end() && d->second != 0.0f) return d->second;
   auto it = axes_.find(name);
   return it == axes_.end() ? 0.0f : it->second.value;
+}
+
+void VirtualInput::setDeviceAxis(std::string_view name, float value) {
+  if (!std::isfinite(value)) value = 0.0f;
+  value = std::clamp(value, -1.0f, 1.0f);
+  auto it = deviceAxes_.find(name);
+  if (it == deviceAxes_.end()) {
+    if (value == 0.0f) return;
+    deviceAxes_.emplace(std::string(name), value);
+  } else {
+    it->second = value;
+  }
+}
+
+float VirtualInput::deviceAxis(std::string_view name) const {
+  auto d = deviceAxes_.find(name);
+  return d == deviceAxes_.end() ? 0.0f : d->second;
 }
 
 bool VirtualInput::axisExists(std::string_view name) const { return axes_.contains(name); }

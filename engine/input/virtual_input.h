@@ -60,7 +60,8 @@ class VirtualInput {
   // True while `axis` holds its name.
   bool isRegistered(const VirtualAxis& axis) const;
 
-  float axisValue(std::string_view name) const;  // raw value; 0 when no such axis
+  // Raw value; 0 when no such axis. A non-zero device value (see setDeviceAxis) wins.
+  float axisValue(std::string_view name) const;
   bool axisExists(std::string_view name) const;
 
   void press(std::string_view button);
@@ -69,9 +70,16 @@ class VirtualInput {
   bool buttonWentDown(std::string_view button) const;
   bool buttonWentUp(std::string_view button) const;
 
+  // Keyboard and game-controller contributions, written by the platform every frame. They
+  // need no registration and never displace an on-screen stick: while a device value is
+  // non-zero it is what the game reads; at zero the stick's own value shows through.
+  void setDeviceAxis(std::string_view name, float value);
+  float deviceAxis(std::string_view name) const;
+
   void beginFrame();
 
  private:
+  std::map<std::string, float, std::less<>> deviceAxes_;
   struct AxisEntry {
     std::uint64_t id;
     float value;

@@ -284,7 +284,8 @@ bool Crowd::warp(AgentId id, const glm::vec3& position) {
   if (s->detour < 0) return true;  // placed there when enabled again
   crowd_->removeAgent(s->detour);
   placeInDetour(*s, s->position);
-  if (s->hasDestination) crowd_->requestMoveTarget(s->detour, s->destinationPoly, raw(s->destination));
+  if (s->hasDestination)
+    crowd_->requestMoveTarget(s->detour, s->destinationPoly, raw(s->destination));
   return true;
 }
 

@@ -10,10 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <limits>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 class dtCrowd;
 class dtNavMeshQuery;
@@ -108,7 +107,7 @@ class Crowd {
     bool hasDestination = false;
     glm::vec3 destination{0.0f};
     uint32_t destinationPoly = 0;
-    float lastRemaining = 0.0f;  // reported while disabled
+    float lastRemaining = 0.0f;     // reported while disabled
     float appliedMaxSpeed = -1.0f;  // what Detour was last told, to skip needless updates
   };
 

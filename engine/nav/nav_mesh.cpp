@@ -144,8 +144,8 @@ bool buildTile(RecastContext& ctx, const NavBuildSettings& s, rcConfig cfg, cons
   if (in.triangles->empty()) return true;
 
   std::unique_ptr<rcHeightfield, HeightfieldDel> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
-                                     cfg.cs, cfg.ch))
+  if (!solid ||
+      !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return false;
   for (int t : *in.triangles) {
     const uint32_t* tri = &(*in.indices)[static_cast<size_t>(t) * 3];
@@ -229,8 +229,8 @@ glm::vec3 vec(const float* f) { return {f[0], f[1], f[2]}; }
 // outside the box; callers asked for a point within it.
 bool withinBox(const glm::vec3& p, const glm::vec3& centre, const glm::vec3& half) {
   constexpr float kSlack = 1e-3f;
-  return std::abs(p.x - centre.x) <= half.x + kSlack && std::abs(p.y - centre.y) <= half.y + kSlack &&
-         std::abs(p.z - centre.z) <= half.z + kSlack;
+  return std::abs(p.x - centre.x) <= half.x + kSlack &&
+         std::abs(p.y - centre.y) <= half.y + kSlack && std::abs(p.z - centre.z) <= half.z + kSlack;
 }
 
 }  // namespace
@@ -268,8 +268,7 @@ NavMesh::~NavMesh() {
   dtFreeNavMesh(mesh_);
 }
 
-std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSettings& s,
-                                        Log& log) {
+std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSettings& s, Log& log) {
   if (std::string problem = checkInput(g, s); !problem.empty()) {
     log.error("navigation: cannot build the mesh: " + problem);
     return nullptr;
@@ -343,7 +342,7 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSett
       cfg.bmax[0] = bmin[0] + (x + 1) * tileWorld + border;
       cfg.bmax[2] = bmin[2] + (y + 1) * tileWorld + border;
       const TileInput in{verts, &g.indices, &areas, &perTile[static_cast<size_t>(y * tw + x)],
-                           &g.solids};
+                         &g.solids};
       unsigned char* data = nullptr;
       int size = 0;
       if (!buildTile(ctx, s, cfg, in, x, y, &data, &size)) {

@@ -7,11 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -41,17 +40,17 @@ struct NavGeometry {
 };
 
 struct NavBuildSettings {
-  float cellSize = 0.3f;       // horizontal voxel size
-  float cellHeight = 0.2f;     // vertical voxel size
-  float agentRadius = 0.5f;    // the mesh keeps this far from walls
-  float agentHeight = 2.0f;    // clearance needed under overhangs
-  float agentMaxClimb = 0.9f;  // highest step an agent walks up
+  float cellSize = 0.3f;        // horizontal voxel size
+  float cellHeight = 0.2f;      // vertical voxel size
+  float agentRadius = 0.5f;     // the mesh keeps this far from walls
+  float agentHeight = 2.0f;     // clearance needed under overhangs
+  float agentMaxClimb = 0.9f;   // highest step an agent walks up
   float agentMaxSlope = 45.0f;  // degrees
   int tileSize = 64;            // cells per tile side; tiles keep each polygon mesh small
   float regionMinSize = 8.0f;   // cells (side); smaller islands of mesh are dropped
   float regionMergeSize = 20.0f;
-  float edgeMaxLength = 12.0f;  // scene units
-  float edgeMaxError = 1.3f;    // cells
+  float edgeMaxLength = 12.0f;        // scene units
+  float edgeMaxError = 1.3f;          // cells
   float detailSampleDistance = 6.0f;  // cells
   float detailSampleMaxError = 1.0f;  // cells
 };

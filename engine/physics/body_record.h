@@ -19,8 +19,8 @@ inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); 
 // One shape of a body: its description, the Bullet shape and where it sits in the body.
 struct ShapeRecord {
   ShapeDesc desc;
-  std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btStridingMeshInterface> meshInterface;  // triangle meshes only
+  std::unique_ptr<btCollisionShape> shape;                 // empty when the data was unusable
   btTransform local = btTransform::getIdentity();  // in the body's frame, Bullet's origin
   bool enabled = true;
   bool concave() const {
@@ -55,9 +55,26 @@ struct PhysicsWorld::Body {
   Vec3 movePosition{0.0f, 0.0f, 0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
   BodyId parent;
+  uint32_t owner = 0;  // the slot of the body it is attached to, else its own: never paired
   btTransform attachLocal = btTransform::getIdentity();
 
+  // Bullet's transform is the body's pose times `offset`: a static body whose one shape
+  // sits off its origin (every height field does) keeps that placement here rather than
+  // in a compound, which would cost every contact with it an extra indirection.
+  btTransform offset = btTransform::getIdentity();
+  bool hasOffset = false;
+
   BodyId id() const { return BodyId{slot, generation}; }
+  btTransform pose() const {
+    return hasOffset ? rb->getWorldTransform() * offset.inverse() : rb->getWorldTransform();
+  }
+  btTransform bulletTransform(const btTransform& pose) const {
+    return hasOffset ? pose * offset : pose;
+  }
+  // Where shape i lies in the world, given Bullet's transform `t` of the body.
+  btTransform shapeWorld(const btTransform& t, size_t i) const {
+    return compound ? t * shapes[i].local : t;
+  }
   // The shape index that a contact or ray on Bullet child `child` names.
   int shapeOfChild(int child) const {
     if (!compound) return directShape;

@@ -14,6 +14,7 @@ std::unique_ptr<Mesh> Mesh::upload(const MeshData& data, Log& log) {
   std::unique_ptr<Mesh> mesh(new Mesh());
   mesh->indexCount_ = static_cast<int>(data.indices.size());
   mesh->bounds_ = data.bounds();
+  for (const Vertex& v : data.vertices) mesh->translucent_ = mesh->translucent_ || v.color.a < 255;
   glGenVertexArrays(1, &mesh->vertexArray_);
   glBindVertexArray(mesh->vertexArray_);
   glGenBuffers(1, &mesh->vertexBuffer_);

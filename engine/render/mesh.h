@@ -21,12 +21,15 @@ class Mesh {
   int indexCount() const { return indexCount_; }
   int triangleCount() const { return indexCount_ / 3; }
   const Bounds& bounds() const { return bounds_; }
+  // Some vertex colour has alpha below 255 (soft-edged scorch marks, wings): drawn blended.
+  bool translucent() const { return translucent_; }
 
  private:
   Mesh() = default;
   unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   int indexCount_ = 0;
   Bounds bounds_;
+  bool translucent_ = false;
 };
 
 // Vertex attribute locations shared by meshes and the lit shader; 3..6 hold the instance's

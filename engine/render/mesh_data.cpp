@@ -80,7 +80,7 @@ MeshData makeBox(glm::vec3 size, Color8 color) {
 }
 
 MeshData makeCylinder(float radiusBottom, float radiusTop, float height, int segments,
-                      Color8 color) {
+                      Color8 color, bool caps) {
   MeshData m;
   segments = std::max(segments, 3);
   float y0 = -height * 0.5f, y1 = height * 0.5f;
@@ -91,8 +91,8 @@ MeshData makeCylinder(float radiusBottom, float radiusTop, float height, int seg
     glm::vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
     glm::vec3 b0 = bottom + d0 * radiusBottom, b1 = bottom + d1 * radiusBottom;
     glm::vec3 t0 = top + d0 * radiusTop, t1 = top + d1 * radiusTop;
-    if (radiusBottom > 0) m.addTriangleFacingAway(bottom, b0, b1, inside, color);
-    if (radiusTop > 0) m.addTriangleFacingAway(top, t0, t1, inside, color);
+    if (caps && radiusBottom > 0) m.addTriangleFacingAway(bottom, b0, b1, inside, color);
+    if (caps && radiusTop > 0) m.addTriangleFacingAway(top, t0, t1, inside, color);
     // The side quad; a cone (or an upside-down cone) keeps only the triangle with area.
     if (radiusBottom > 0) m.addTriangleFacingAway(b0, b1, t1, inside, color);
     if (radiusTop > 0) m.addTriangleFacingAway(b0, t1, t0, inside, color);

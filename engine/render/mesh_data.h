@@ -52,9 +52,10 @@ struct MeshData {
 
 // Primitives, centred on the origin, flat shaded, fronts outside.
 MeshData makeBox(glm::vec3 size, Color8 color);
-// Axis along y, height centred on the origin. radiusTop 0 makes a cone.
+// Axis along y, height centred on the origin. radiusTop 0 makes a cone. Without caps the
+// ends stay open (thin limbs whose ends nobody sees: half the triangles).
 MeshData makeCylinder(float radiusBottom, float radiusTop, float height, int segments,
-                      Color8 color);
+                      Color8 color, bool caps = true);
 // Radii along x, y, z; `rings` bands from pole to pole.
 MeshData makeEllipsoid(glm::vec3 radii, int segments, int rings, Color8 color);
 // A ramp: full depth (z) at the bottom, rising to full height (y) at the back (-z) edge.

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <fstream>
 #include <functional>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -40,6 +43,12 @@ int readInt(const json& j, const char* key, int fallback, int lo, int hi) {
   if (!j.contains(key)) return fallback;
   if (!j[key].is_number()) throw RecipeError{std::string("\"") + key + "\" must be a number"};
   return std::clamp(j[key].get<int>(), lo, hi);
+}
+
+bool readBool(const json& j, const char* key, bool fallback) {
+  if (!j.contains(key)) return fallback;
+  if (!j[key].is_boolean()) throw RecipeError{std::string("\"") + key + "\" must be true or false"};
+  return j[key].get<bool>();
 }
 
 std::string readString(const json& j, const char* key, const std::string& fallback) {
@@ -86,6 +95,16 @@ glm::quat eulerDegrees(glm::vec3 e) {
          glm::angleAxis(glm::radians(e.z), glm::vec3(0, 0, 1));
 }
 
+// The rotation that turns +y onto `direction` (unit length) by the shortest way.
+glm::quat rotationFromUp(glm::vec3 direction) {
+  glm::vec3 up(0, 1, 0);
+  float c = glm::dot(up, direction);
+  if (c < -0.9999f) return glm::angleAxis(glm::pi<float>(), glm::vec3(1, 0, 0));
+  glm::vec3 axis = glm::cross(up, direction);
+  float s = std::sqrt((1.0f + c) * 2.0f);
+  return glm::normalize(glm::quat(s * 0.5f, axis.x / s, axis.y / s, axis.z / s));
+}
+
 // Unit-sized primitives (extents 1 on every axis); the shape's "size" scales them.
 using ShapeBuilder = std::function<MeshData(const json&, Color8)>;
 const std::map<std::string, ShapeBuilder>& shapeBuilders() {
@@ -95,11 +114,13 @@ const std::map<std::string, ShapeBuilder>& shapeBuilders() {
        [](const json& j, Color8 c) {
          float taper = std::max(readFloat(j, "taper", 1.0f), 0.0f);
          float bottom = taper > 1.0f ? 0.5f / taper : 0.5f;
-         return makeCylinder(bottom, bottom * taper, 1.0f, readInt(j, "segments", 8, 3, 64), c);
+         return makeCylinder(bottom, bottom * taper, 1.0f, readInt(j, "segments", 8, 3, 64), c,
+                             readBool(j, "caps", true));
        }},
       {"cone",
        [](const json& j, Color8 c) {
-         return makeCylinder(0.5f, 0.0f, 1.0f, readInt(j, "segments", 8, 3, 64), c);
+         return makeCylinder(0.5f, 0.0f, 1.0f, readInt(j, "segments", 8, 3, 64), c,
+                             readBool(j, "caps", true));
        }},
       {"sphere",
        [](const json& j, Color8 c) {
@@ -115,9 +136,9 @@ const std::map<std::string, ShapeBuilder>& shapeBuilders() {
   return builders;
 }
 
-const std::set<std::string> kShapeKeys = {"type",     "size",  "position", "rotation",
-                                          "color",    "edgeColor", "segments", "rings",
-                                          "taper",    "mirrorX",   "comment"};
+const std::set<std::string> kShapeKeys = {
+    "type",  "size",  "position", "rotation", "from",    "to",     "thickness",
+    "color", "edgeColor", "segments", "rings", "taper", "caps", "mirrorX", "comment"};
 const std::set<std::string> kPartKeys = {"name",   "parent",      "pivot",  "spinAxis", "mirrorX",
                                          "shapes", "heightfield", "comment"};
 const std::set<std::string> kFieldKeys = {"seed",        "size",     "cells",       "islandRadius",
@@ -131,12 +152,23 @@ void addShape(const json& j, MeshData& mesh) {
   if (builder == shapeBuilders().end()) throw RecipeError{"unknown shape type \"" + type + "\""};
   Color8 color = readColor(j, "color", Color8{200, 200, 200, 255});
   glm::vec3 size = readVec3(j, "size", glm::vec3(1.0f));
-  glm::mat4 transform = glm::translate(glm::mat4(1.0f), readVec3(j, "position", glm::vec3(0))) *
-                        glm::mat4_cast(eulerDegrees(readVec3(j, "rotation", glm::vec3(0)))) *
+  glm::vec3 position = readVec3(j, "position", glm::vec3(0));
+  glm::quat rotation = eulerDegrees(readVec3(j, "rotation", glm::vec3(0)));
+  if (j.contains("from") || j.contains("to")) {
+    // A limb between two points: the shape's y axis runs from "from" to "to".
+    glm::vec3 from = readVec3(j, "from", glm::vec3(0)), to = readVec3(j, "to", glm::vec3(0));
+    float length = glm::length(to - from);
+    if (length < 1e-6f) throw RecipeError{"\"from\" and \"to\" are the same point"};
+    float thickness = readFloat(j, "thickness", 0.1f);
+    size = glm::vec3(thickness, length, thickness);
+    position = (from + to) * 0.5f;
+    rotation = rotationFromUp((to - from) / length);
+  }
+  glm::mat4 transform = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
                         glm::scale(glm::mat4(1.0f), size);
   MeshData shape = builder->second(j, color);
   mesh.append(shape, transform);
-  if (j.contains("mirrorX") && j["mirrorX"].is_boolean() && j["mirrorX"].get<bool>())
+  if (readBool(j, "mirrorX", false))
     mesh.append(shape, glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)) * transform);
 }
 

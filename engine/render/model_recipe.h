@@ -15,10 +15,13 @@
 //             "size": [1, 1, 1],                 extents of the shape's box, scene units
 //             "position": [0, 0, 0],             relative to the pivot
 //             "rotation": [0, 0, 0],             Euler degrees: roll (z), then pitch (x), yaw (y)
+//             "from": [..], "to": [..],          or: a limb between two points (replaces
+//             "thickness": 0.1,                  position, rotation and size)
 //             "color": "#rrggbb" or "#rrggbbaa" (or [r, g, b(, a)] in 0..1),
 //             "edgeColor": ...,                  disc only: colour at the rim
 //             "segments": 8, "rings": 5,         round shapes: facets around and pole to pole
 //             "taper": 1,                        cylinder: top radius / bottom radius
+//             "caps": true,                      cylinder, cone: close the ends
 //             "mirrorX": false } ] },            also a copy mirrored in x within the part
 //       { "name": "ground", "heightfield": { "seed": 7, ... } } ] }   see HeightFieldSettings
 //

@@ -168,7 +168,8 @@ void Renderer::drawItems(std::span<const DrawItem> items, const Lighting& lighti
       continue;
     }
     const Material* m = item.material;
-    order.push_back({m && m->transparent(), item.mesh, m ? m->batchFamily() : 0u,
+    bool blended = (m && m->transparent()) || item.mesh->translucent();
+    order.push_back({blended, item.mesh, m ? m->batchFamily() : 0u,
                      m ? m->lit() : true, i});
   }
   if (order.empty()) return;

@@ -13,7 +13,8 @@
 // group with one instanced call carrying each item's model matrix and "_Color", so the
 // number of draw calls follows the kinds of mesh, not the number of objects. Items whose
 // bounding sphere lies outside the view are skipped (counted in stats().culled).
-// See-through groups draw after the opaque ones, blended, without writing depth.
+// See-through groups (a "_Color" alpha below 1, or a mesh with translucent vertex colours)
+// draw after the opaque ones, blended, without writing depth.
 #pragma once
 
 #include <cstdint>

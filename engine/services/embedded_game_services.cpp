@@ -16,8 +16,8 @@ namespace {
 bool validSavedGameName(std::string_view name) {
   if (name.empty() || name.size() > 100) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
   });
 }
 
@@ -30,8 +30,7 @@ std::string embeddedServicesPath(std::string_view folder) {
   return std::string(folder) + "/services.db";
 }
 
-EmbeddedServicesOptions embeddedServicesOptionsFromEnvironment(std::string_view folder,
-                                                               Log& log) {
+EmbeddedServicesOptions embeddedServicesOptionsFromEnvironment(std::string_view folder, Log& log) {
   EmbeddedServicesOptions options;
   options.path = embeddedServicesPath(folder);
   if (const char* player = std::getenv("SKYSWAT_SERVICES_PLAYER"); player && *player) {
@@ -148,8 +147,8 @@ void EmbeddedGameServices::reportScore(std::int64_t score, std::string_view lead
       std::move(done));
 }
 
-void EmbeddedGameServices::reportAchievementProgress(std::string_view achievementId,
-                                                     double percent, ReportCallback done) {
+void EmbeddedGameServices::reportAchievementProgress(std::string_view achievementId, double percent,
+                                                     ReportCallback done) {
   bool activated = checkActivated("reportAchievementProgress");
   report(
       [this, activated, percent, id = std::string(achievementId)] {
@@ -186,7 +185,9 @@ void EmbeddedGameServices::incrementAchievement(std::string_view achievementId, 
         if (!def || def->totalSteps == 0 || steps <= 0) {
           log_.warning("game services: cannot add " + std::to_string(steps) +
                        " steps to achievement \"" + id + "\"" +
-                       (!def ? " (unknown)" : def->totalSteps == 0 ? " (not incremental)" : ""));
+                       (!def                   ? " (unknown)"
+                        : def->totalSteps == 0 ? " (not incremental)"
+                                               : ""));
           return false;
         }
         auto progress = state_->store.achievement(state_->player(), id);
@@ -251,8 +252,8 @@ void EmbeddedGameServices::loadAchievements(AchievementsCallback done) {
         std::vector<AchievementInfo> out;
         RequestStatus status = RequestStatus::Success;
         if (!state_->signedIn) status = RequestStatus::AuthenticationError;
-        for (size_t i = 0; status == RequestStatus::Success && i < state_->options.achievements.size();
-             ++i) {
+        for (size_t i = 0;
+             status == RequestStatus::Success && i < state_->options.achievements.size(); ++i) {
           const AchievementDefinition& def = state_->options.achievements[i];
           auto progress = state_->store.achievement(state_->player(), def.id);
           if (!progress) {
@@ -274,9 +275,9 @@ void EmbeddedGameServices::loadAchievements(AchievementsCallback done) {
 void EmbeddedGameServices::openSavedGame(std::string_view name, DataSource,
                                          bool prefetchConflictData, ConflictCallback onConflict,
                                          OpenCallback onOpened) {
-  auto request = std::make_shared<OpenRequest>(OpenRequest{
-      std::string(name), prefetchConflictData, std::move(onConflict), std::move(onOpened),
-      delay()});
+  auto request = std::make_shared<OpenRequest>(OpenRequest{std::string(name), prefetchConflictData,
+                                                           std::move(onConflict),
+                                                           std::move(onOpened), delay()});
   std::optional<RequestStatus> fails = state_->options.faults.openFails;
   post(
       [this, request, fails] {
@@ -381,8 +382,7 @@ void EmbeddedGameServices::commitUpdate(const SavedGame& game,
                                         CommitCallback done) {
   std::optional<RequestStatus> fails = state_->options.faults.commitFails;
   post(
-      [this, fails, handle = game.handle, update, data = std::move(data),
-       done = std::move(done)] {
+      [this, fails, handle = game.handle, update, data = std::move(data), done = std::move(done)] {
         auto finish = [&](RequestStatus status, const SavedGame& committed = {}) {
           if (done) done(status, committed);
         };
@@ -391,9 +391,8 @@ void EmbeddedGameServices::commitUpdate(const SavedGame& game,
         if (fails) return finish(*fails);
         auto it = s.open.find(handle);
         if (it == s.open.end() || data.size() > kMaxSavedGameBytes) {
-          log_.warning(it == s.open.end()
-                           ? "game services: commit of a saved game that is not open"
-                           : "game services: commit larger than 3 MiB refused");
+          log_.warning(it == s.open.end() ? "game services: commit of a saved game that is not open"
+                                          : "game services: commit larger than 3 MiB refused");
           return finish(RequestStatus::BadInputError);
         }
         const State::OpenGame opened = it->second;

@@ -201,8 +201,8 @@ std::optional<std::int64_t> EmbeddedStore::commit(std::string_view player, std::
   return id;
 }
 
-bool EmbeddedStore::resolve(std::string_view player, std::string_view name,
-                            std::int64_t original, std::int64_t unmerged, std::int64_t keep) {
+bool EmbeddedStore::resolve(std::string_view player, std::string_view name, std::int64_t original,
+                            std::int64_t unmerged, std::int64_t keep) {
   return db_.write("resolve a saved-game conflict", [&] {
     Statement check = db_.prepare(
         "SELECT 1 FROM saved_games g JOIN saved_game_versions v ON v.id = ?3 "

@@ -26,7 +26,13 @@ namespace sky {
 using Bytes = std::vector<std::uint8_t>;
 
 // The outcome of a saved-game request or a data query.
-enum class RequestStatus { Success, TimeoutError, InternalError, AuthenticationError, BadInputError };
+enum class RequestStatus {
+  Success,
+  TimeoutError,
+  InternalError,
+  AuthenticationError,
+  BadInputError
+};
 // "Success", "TimeoutError", "InternalError", "AuthenticationError", "BadInputError".
 std::string_view statusName(RequestStatus status);
 // Accepts the names above and the short forms "success", "timeout", "internal",
@@ -107,10 +113,10 @@ enum class ServicesScreen { Achievements, Leaderboards };
 
 using SignInCallback = std::function<void(bool success)>;
 using ReportCallback = std::function<void(bool success)>;
-using ConflictCallback = std::function<void(
-    const ConflictResolver& resolver, const SavedGame& original,
-    const std::optional<Bytes>& originalData, const SavedGame& unmerged,
-    const std::optional<Bytes>& unmergedData)>;
+using ConflictCallback =
+    std::function<void(const ConflictResolver& resolver, const SavedGame& original,
+                       const std::optional<Bytes>& originalData, const SavedGame& unmerged,
+                       const std::optional<Bytes>& unmergedData)>;
 using OpenCallback = std::function<void(RequestStatus status, const SavedGame& game)>;
 using ReadCallback = std::function<void(RequestStatus status, const Bytes& data)>;
 using CommitCallback = std::function<void(RequestStatus status, const SavedGame& committed)>;
@@ -154,8 +160,7 @@ class GameServices {
   // layer polls this every frame and fills the overlay from loadScores/loadAchievements.
   virtual std::optional<ServicesScreen> takeScreenRequest() = 0;
   // The top `maxEntries` (>= 1) of a leaderboard and the player's own entry.
-  virtual void loadScores(std::string_view leaderboardId, int maxEntries,
-                          ScoresCallback done) = 0;
+  virtual void loadScores(std::string_view leaderboardId, int maxEntries, ScoresCallback done) = 0;
   // Every achievement of the game with the player's state, in the game's order.
   virtual void loadAchievements(AchievementsCallback done) = 0;
 

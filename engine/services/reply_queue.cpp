@@ -5,8 +5,8 @@
 namespace sky {
 
 void ReplyQueue::post(std::function<void()> reply, int extraFrames) {
-  entries_.push_back({pumps_ + 1 + static_cast<std::uint64_t>(std::max(0, extraFrames)),
-                      std::move(reply)});
+  entries_.push_back(
+      {pumps_ + 1 + static_cast<std::uint64_t>(std::max(0, extraFrames)), std::move(reply)});
 }
 
 void ReplyQueue::pump() {

@@ -17,11 +17,16 @@ std::string_view trim(std::string_view s) {
 
 std::string_view shortName(RequestStatus status) {
   switch (status) {
-    case RequestStatus::Success: return "success";
-    case RequestStatus::TimeoutError: return "timeout";
-    case RequestStatus::InternalError: return "internal";
-    case RequestStatus::AuthenticationError: return "authentication";
-    case RequestStatus::BadInputError: return "bad-input";
+    case RequestStatus::Success:
+      return "success";
+    case RequestStatus::TimeoutError:
+      return "timeout";
+    case RequestStatus::InternalError:
+      return "internal";
+    case RequestStatus::AuthenticationError:
+      return "authentication";
+    case RequestStatus::BadInputError:
+      return "bad-input";
   }
   return "internal";
 }

@@ -26,9 +26,9 @@ class Log;
 
 struct ServicesFaults {
   bool signInRefused = false;
-  std::optional<RequestStatus> openFails;
-  std::optional<RequestStatus> readFails;
-  std::optional<RequestStatus> commitFails;
+  std::optional<RequestStatus> openFails{};
+  std::optional<RequestStatus> readFails{};
+  std::optional<RequestStatus> commitFails{};
   bool reportFails = false;
   int slowFrames = 0;
 

@@ -31,8 +31,6 @@ std::string dataFolder(std::string_view overrideFolder) {
   return "skyswat-data";
 }
 
-std::string settingsPath(std::string_view folder) {
-  return std::string(folder) + "/settings.db";
-}
+std::string settingsPath(std::string_view folder) { return std::string(folder) + "/settings.db"; }
 
 }  // namespace sky

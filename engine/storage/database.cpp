@@ -175,9 +175,7 @@ void Database::close() {
   persistent_ = false;
 }
 
-std::string Database::lastError() const {
-  return db_ ? sqlite3_errmsg(db_) : "no database";
-}
+std::string Database::lastError() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
 
 bool Database::lastErrorIsCorruption() const {
   int rc = db_ ? sqlite3_errcode(db_) : SQLITE_OK;
@@ -283,6 +281,7 @@ void Database::openInMemory() {
 }
 
 void Database::open() {
+  if (path_ == kInMemoryPath) return openInMemory();
   std::string cause;
   bool bad = false;
   if (openFile(path_, &cause, &bad)) {
@@ -313,8 +312,8 @@ void Database::recover(const std::string& cause) {
     return;
   }
   movedAside_ = aside;
-  std::string moved = where + " is unusable (" + cause + "); it was moved aside unchanged to \"" +
-                      aside + "\"";
+  std::string moved =
+      where + " is unusable (" + cause + "); it was moved aside unchanged to \"" + aside + "\"";
   if (!moveError.empty()) log_.warning(where + ": " + moveError);
   std::string freshCause;
   bool freshBad = false;

@@ -72,11 +72,15 @@ class Statement {
 
 class Database {
  public:
+  // A path that asks for a store kept in memory from the start (tests, fuzzing, a run
+  // without a data folder); nothing is logged for it.
+  static constexpr const char* kInMemoryPath = ":memory:";
+
   // `what` names the store in log messages ("settings store"). `schema` creates the tables
   // (CREATE TABLE IF NOT EXISTS ...); each `probes` statement (a SELECT of every column the
   // store uses) must prepare, otherwise the file is taken to hold something else.
-  Database(std::string path, std::string what, std::string schema,
-           std::vector<std::string> probes, Log& log);
+  Database(std::string path, std::string what, std::string schema, std::vector<std::string> probes,
+           Log& log);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

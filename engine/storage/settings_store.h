@@ -20,6 +20,7 @@ class Log;
 class SettingsStore {
  public:
   // Opens or creates the store at `path`; problems go to `log` (kept by reference).
+  // Database::kInMemoryPath gives a store that lives in memory for this run.
   SettingsStore(std::string path, Log& log);
 
   int getInt(std::string_view key, int defaultValue = 0) const;
@@ -39,7 +40,8 @@ class SettingsStore {
   const std::string& movedAsidePath() const { return db_.movedAsidePath(); }
 
  private:
-  bool put(std::string_view action, std::string_view key, const std::function<void(Statement&)>& bindValue);
+  bool put(std::string_view action, std::string_view key,
+           const std::function<void(Statement&)>& bindValue);
 
   // Reads may find corruption and recover the file, so they change the database.
   mutable Database db_;

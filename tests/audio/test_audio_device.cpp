@@ -22,9 +22,10 @@ AudioDeviceOptions output(AudioOutput kind, std::string deviceName = "") {
   return o;
 }
 
-int errorCount(const Log& log) {
+// Warnings and errors: a missing device is reported as a warning.
+int problemCount(const Log& log) {
   int n = 0;
-  for (const LogMessage& m : log.messages()) n += m.level == LogLevel::Error;
+  for (const LogMessage& m : log.messages()) n += m.level != LogLevel::Info;
   return n;
 }
 
@@ -33,7 +34,7 @@ TEST(AudioDevice, NullDriverPlaysWithoutASoundCard) {
   AudioSystem audio(log, output(AudioOutput::Null));
   ASSERT_FALSE(audio.isSilent()) << log.messages().back().text;
   EXPECT_GT(audio.device().sampleRate(), 0);
-  EXPECT_EQ(errorCount(log), 0);
+  EXPECT_EQ(problemCount(log), 0);
   AudioSourceState s(&audio);
   s.setClip(constant(0.2f, 10));
   s.setLoop(true);
@@ -50,7 +51,7 @@ TEST(AudioDevice, MissingDeviceLogsOnceAndEveryCallIsHarmless) {
   Log log;
   AudioSystem audio(log, output(AudioOutput::Null, "no such device"));
   EXPECT_TRUE(audio.isSilent());
-  ASSERT_EQ(errorCount(log), 1);
+  ASSERT_EQ(problemCount(log), 1);
   EXPECT_TRUE(log.contains("no sound device named \"no such device\"; sound is off"));
 
   AudioSourceState s(&audio);
@@ -66,14 +67,14 @@ TEST(AudioDevice, MissingDeviceLogsOnceAndEveryCallIsHarmless) {
   std::vector<float> out(16, 1.0f);
   EXPECT_FALSE(audio.render(out));
   EXPECT_EQ(out[15], 0.0f);
-  EXPECT_EQ(errorCount(log), 1);
+  EXPECT_EQ(problemCount(log), 1);
 }
 
 TEST(AudioDevice, SilentPlaybackKeepsTimeThroughUpdate) {
   Log log;
   AudioSystem audio(log, output(AudioOutput::None));
   ASSERT_TRUE(audio.isSilent());
-  EXPECT_EQ(errorCount(log), 0);  // asked for no sound: not an error
+  EXPECT_EQ(problemCount(log), 0);  // asked for no sound: not an error
   AudioSourceState once(&audio), looped(&audio);
   once.setClip(constant(0.2f, 0.5));
   once.setPitch(2);  // a 0.5 s clip lasts 0.25 s

@@ -25,14 +25,13 @@ AudioDeviceOptions loopback(int voices = 8) {
 }
 
 ClipRef constant(float value, double seconds) {
-  return std::make_shared<const AudioClip>(
-      "constant", kRate, std::vector<float>(size_t(seconds * kRate), value));
+  return std::make_shared<const AudioClip>("constant", kRate,
+                                           std::vector<float>(size_t(seconds * kRate), value));
 }
 
 class AudioSourceTest : public ::testing::Test {
  protected:
-  AudioSourceTest()
-      : audio(log, loopback()) {}
+  AudioSourceTest() : audio(log, loopback()) {}
 
   void SetUp() override { ASSERT_FALSE(audio.isSilent()) << log.messages().back().text; }
 
@@ -134,8 +133,8 @@ TEST_F(AudioSourceTest, PitchChangesHowLongAClipPlays) {
     double mixed;  // seconds rendered after play()
     bool playing;
   };
-  const Case cases[] = {{1, 0.45, true}, {1, 0.55, false}, {2, 0.2, true}, {2, 0.3, false},
-                        {0.5, 0.95, true}, {0.5, 1.05, false}};
+  const Case cases[] = {{1, 0.45, true}, {1, 0.55, false},  {2, 0.2, true},
+                        {2, 0.3, false}, {0.5, 0.95, true}, {0.5, 1.05, false}};
   for (const Case& c : cases) {
     AudioSourceState s(&audio);
     s.setClip(constant(0.2f, 0.5));
@@ -168,6 +167,9 @@ TEST_F(AudioSourceTest, MixerLevelsReachPlayingSources) {
   EXPECT_EQ(level(), 0.0);
   audio.mixer().setFloat("MasterVolume", 0);
   EXPECT_NEAR(level(), 0.1 + 0.25 + 0.4, 1e-4);
+  fx.stop();
+  audio.mixer().setFloat("MusicVolume", 6.0206f);  // a boost above full level
+  EXPECT_NEAR(level(), 0.8, 1e-4);
 }
 
 TEST_F(AudioSourceTest, VoicePoolIsBoundedAndLoopsOutliveAFloodOfOneShots) {
@@ -198,7 +200,8 @@ TEST_F(AudioSourceTest, WhenEveryVoicePlaysAClipNewSoundsAreDroppedWithOneWarnin
   EXPECT_FALSE(sources.back()->isPlaying());
   EXPECT_NEAR(level(), 8 * 0.05, 1e-4);
   int warnings = 0;
-  for (const LogMessage& m : log.messages()) warnings += m.text.find("voices are playing") != m.text.npos;
+  for (const LogMessage& m : log.messages())
+    warnings += m.text.find("voices are playing") != m.text.npos;
   EXPECT_EQ(warnings, 1);
   sources.front().reset();  // a destroyed source gives its voice back at once
   sources.back()->play();

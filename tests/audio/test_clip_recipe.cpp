@@ -49,10 +49,9 @@ TEST(ClipRecipe, EveryGameRecipeLoadsAtItsVolume) {
     EXPECT_LE(peak(r.clip->samples()), 1.0f) << r.clip->name();
     names.insert(r.clip->name());
   }
-  for (const char* needed :
-       {"engine_hum", "rotor_chop", "gun_shot", "gun_reload", "missile_launch", "missile_reload",
-        "explosion", "metal_impact", "missile_warning", "click_button_1", "click_button_2",
-        "menu_music"})
+  for (const char* needed : {"engine_hum", "rotor_chop", "gun_shot", "gun_reload", "missile_launch",
+                             "missile_reload", "explosion", "metal_impact", "missile_warning",
+                             "click_button_1", "click_button_2", "menu_music"})
     EXPECT_TRUE(names.count(needed)) << needed;
 }
 
@@ -62,7 +61,8 @@ TEST(ClipRecipe, LoopingClipsJoinWithoutAClick) {
     ASSERT_TRUE(r.clip) << r.error;
     const auto& s = r.clip->samples();
     float largestStep = 0;
-    for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
+    for (size_t i = 1; i < s.size(); ++i)
+      largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
     EXPECT_LE(std::fabs(s.front() - s.back()), largestStep) << name;
   }
 }

@@ -161,7 +161,7 @@ TEST_F(CrowdTest, WarpMovesAtOnceAndKeepsTheDestination) {
 TEST_F(CrowdTest, DestinationOffTheMeshIsRefusedAndTheOldOneKept) {
   const AgentId a = crowd_->add({-15.0f, 0.0f, -15.0f}, walker());
   ASSERT_TRUE(crowd_->setDestination(a, {-5.0f, 0.0f, -15.0f}));
-  EXPECT_FALSE(crowd_->setDestination(a, {0.0f, 0.0f, 0.0f}));  // inside the box
+  EXPECT_FALSE(crowd_->setDestination(a, {0.0f, 0.0f, 0.0f}));   // inside the box
   EXPECT_FALSE(crowd_->setDestination(a, {0.0f, 50.0f, 0.0f}));  // far above
   run(3.0f);
   EXPECT_LT(flatDistance(crowd_->position(a), {-5.0f, 0.0f, -15.0f}), 0.2f);

@@ -3,7 +3,9 @@
 namespace sky::test {
 
 GLHarness& glHarness() {
-  static GLHarness harness;
+  // Never destroyed: closing the context at exit unloads Mesa's driver, and the leak checker
+  // then reports the driver's own start-up allocations without a module to blame.
+  static GLHarness& harness = *new GLHarness();
   static bool opened = [] {
     WindowOptions options;
     options.headless = true;

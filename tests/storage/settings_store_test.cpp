@@ -100,8 +100,9 @@ void makeRealStoreThenDamageIt(const std::string& path) {
 void makeAnotherProgramsDatabase(const std::string& path) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE settings(name TEXT, number INTEGER);"
-                             "INSERT INTO settings VALUES('volume', 3);",
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE settings(name TEXT, number INTEGER);"
+                         "INSERT INTO settings VALUES('volume', 3);",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
@@ -185,6 +186,15 @@ TEST(SettingsStore, FileDamagedWhileOpenIsMovedAsideAndTheWriteStillLands) {
   EXPECT_EQ(readBytes(store.movedAsidePath()), std::string(4096, 'q'));
   SettingsStore reopened(path, log);
   EXPECT_EQ(reopened.getInt("Control Setting", 0), 2);
+}
+
+TEST(SettingsStore, AnInMemoryStoreAsksForNoFileAndLogsNothing) {
+  Log log;
+  SettingsStore store(Database::kInMemoryPath, log);
+  EXPECT_FALSE(store.persistent());
+  EXPECT_TRUE(store.setInt("IsFirstTime", 1));
+  EXPECT_EQ(store.getInt("IsFirstTime", 0), 1);
+  EXPECT_TRUE(log.messages().empty());
 }
 
 TEST(SettingsStore, UnwritableFolderKeepsTheStoreInMemoryAndSaysSo) {

@@ -1,0 +1,46 @@
+#include "engine/audio/audio_module.h"
+
+#include <cctype>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clip_recipe.h"
+
+namespace sky {
+
+namespace {
+bool safeAssetName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/'))
+      return false;
+  return true;
+}
+}  // namespace
+
+void registerAudioComponents(ComponentRegistry& registry) { registry.add<AudioSource>(); }
+
+void registerAudioAssets(Assets& assets) {
+  assets.addLoader<AudioClip>([&assets](const std::string& name, std::string& error) {
+    if (!safeAssetName(name)) {
+      error = "audio clip name \"" + name + "\" is not a plain name like \"gun_shot\"";
+      return std::shared_ptr<AudioClip>();
+    }
+    ClipLoadResult r = loadClipRecipeFile(assets.contentDir + "/audio/" + name + ".json");
+    error = r.error;
+    return std::const_pointer_cast<AudioClip>(r.clip);
+  });
+}
+
+AudioModule::AudioModule(Engine& engine, const AudioDeviceOptions& options)
+    : engine_(engine), audio_(engine.log, options) {
+  engine_.provide<AudioSystem>(&audio_);
+  engine_.addSystem(this);
+  registerAudioComponents(engine_.registry);
+  registerAudioAssets(engine_.assets);
+}
+
+AudioModule::~AudioModule() { engine_.provide<AudioSystem>(nullptr); }
+
+void AudioModule::endFrame() { audio_.update(engine_.time.unscaledDeltaTime); }
+
+}  // namespace sky

@@ -1,0 +1,122 @@
+// Contact events: after each step the world's contact manifolds are compared with the
+// pairs that touched after the previous step.
+//
+// A pair is a (body, shape) x (body, shape) couple. It starts touching when one of its
+// contact points has a separation <= 0, and keeps touching while Bullet keeps any point
+// for it (Bullet drops points a little apart), so a body resting on a surface does not
+// flicker in and out. Trigger pairs report enter and exit; solid pairs report enter with
+// their contact points. Removing or disabling a body (or one of its shapes) ends its pairs
+// at once, with exits for the trigger pairs.
+#include <algorithm>
+
+#include "engine/physics/body_record.h"
+#include "engine/physics/physics_world.h"
+
+namespace sky {
+
+ShapeRef PhysicsWorld::refOf(uint32_t slot, int shape) const {
+  const Body& b = *slots_[slot];
+  ShapeRef r;
+  r.body = b.id();
+  r.shape = shape;
+  r.bodyUser = b.user;
+  if (shape >= 0 && shape < static_cast<int>(b.shapes.size())) r.shapeUser = b.shapes[shape].desc.user;
+  return r;
+}
+
+void PhysicsWorld::collectContacts() {
+  candidates_.clear();
+  btDispatcher& dispatcher = *bullet().getDispatcher();
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int n = m->getNumContacts();
+    if (n == 0) continue;
+    const Body* b0 = bodyOf(m->getBody0());
+    const Body* b1 = bodyOf(m->getBody1());
+    const bool trigger = b0->trigger || b1->trigger;
+    const btManifoldPoint& p0 = m->getContactPoint(0);
+    int s0 = b0->shapeOfChild(p0.m_index0);
+    int s1 = b1->shapeOfChild(p0.m_index1);
+    bool penetrating = false;
+    for (int k = 0; k < n && !penetrating; ++k) penetrating = m->getContactPoint(k).getDistance() <= 0;
+    Candidate c;
+    c.swapped = b0->slot > b1->slot;
+    const Body* a = c.swapped ? b1 : b0;
+    const Body* b = c.swapped ? b0 : b1;
+    if (c.swapped) std::swap(s0, s1);
+    c.key = PairKey{a->slot, b->slot, static_cast<uint16_t>(s0), static_cast<uint16_t>(s1),
+                    static_cast<uint8_t>(trigger)};
+    c.penetrating = penetrating;
+    c.manifold = m;
+    candidates_.push_back(c);
+  }
+  std::sort(candidates_.begin(), candidates_.end(),
+            [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
+
+  // Merge the sorted candidates with the sorted pairs of the last step.
+  nextTouching_.clear();
+  size_t t = 0;
+  for (size_t i = 0; i < candidates_.size();) {
+    const PairKey key = candidates_[i].key;
+    bool penetrating = false;
+    size_t first = i;
+    for (; i < candidates_.size() && candidates_[i].key == key; ++i)
+      penetrating = penetrating || candidates_[i].penetrating;
+    for (; t < touching_.size() && touching_[t] < key; ++t)
+      if (touching_[t].trigger)
+        events_.push_back({ContactKind::TriggerExit, refOf(touching_[t].a, touching_[t].shapeA),
+                           refOf(touching_[t].b, touching_[t].shapeB)});
+    const bool wasTouching = t < touching_.size() && touching_[t] == key;
+    if (wasTouching) ++t;
+    if (wasTouching) {
+      nextTouching_.push_back(key);
+    } else if (penetrating) {
+      nextTouching_.push_back(key);
+      if (key.trigger)
+        events_.push_back({ContactKind::TriggerEnter, refOf(key.a, key.shapeA),
+                           refOf(key.b, key.shapeB)});
+      else
+        addCollisionEnter(candidates_[first]);
+    }
+  }
+  for (; t < touching_.size(); ++t)
+    if (touching_[t].trigger)
+      events_.push_back({ContactKind::TriggerExit, refOf(touching_[t].a, touching_[t].shapeA),
+                         refOf(touching_[t].b, touching_[t].shapeB)});
+  touching_.swap(nextTouching_);
+}
+
+void PhysicsWorld::addCollisionEnter(const Candidate& c) {
+  ContactEvent e;
+  e.kind = ContactKind::CollisionEnter;
+  e.a = refOf(c.key.a, c.key.shapeA);
+  e.b = refOf(c.key.b, c.key.shapeB);
+  const auto* m = static_cast<const btPersistentManifold*>(c.manifold);
+  e.pointCount = std::min(m->getNumContacts(), static_cast<int>(e.points.size()));
+  for (int k = 0; k < e.pointCount; ++k) {
+    const btManifoldPoint& p = m->getContactPoint(k);
+    ContactPoint& out = e.points[k];
+    // Bullet's normal points from its body 1 towards its body 0.
+    const btVector3 on0 = p.getPositionWorldOnA(), on1 = p.getPositionWorldOnB();
+    out.pointOnA = toVec(c.swapped ? on1 : on0);
+    out.pointOnB = toVec(c.swapped ? on0 : on1);
+    out.normal = toVec(c.swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB);
+    out.separation = p.getDistance();
+  }
+  events_.push_back(e);
+}
+
+void PhysicsWorld::forgetPairs(uint32_t slot, int shape) {
+  auto ends = [&](const PairKey& k) {
+    return (k.a == slot && (shape < 0 || k.shapeA == shape)) ||
+           (k.b == slot && (shape < 0 || k.shapeB == shape));
+  };
+  for (const PairKey& k : touching_)
+    if (ends(k) && k.trigger)
+      events_.push_back(
+          {ContactKind::TriggerExit, refOf(k.a, k.shapeA), refOf(k.b, k.shapeB)});
+  touching_.erase(std::remove_if(touching_.begin(), touching_.end(), ends), touching_.end());
+}
+
+}  // namespace sky

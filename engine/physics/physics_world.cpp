@@ -1,0 +1,732 @@
+// PhysicsWorld: bodies, stepping, forces and settings. Queries are in physics_queries.cpp,
+// contact events in physics_contacts.cpp.
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/physics/body_record.h"
+#include "engine/physics/shape_geometry.h"
+
+namespace sky {
+
+namespace {
+
+constexpr float kGravity = -9.81f;
+// Pools sized for thousands of bodies touching, so a busy step stays off the heap.
+constexpr int kManifoldPool = 8192;
+constexpr int kAlgorithmPool = 8192;
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool isIdentity(const btTransform& t) {
+  return t.getOrigin() == btVector3(0, 0, 0) && t.getBasis() == btMatrix3x3::getIdentity();
+}
+
+Quat normalizedOr(Quat q, Quat fallback) {
+  const float n = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+  if (!std::isfinite(n) || n < 1e-6f) return fallback;
+  return Quat(q.w / n, q.x / n, q.y / n, q.z / n);
+}
+
+// Pairs are made only between bodies whose layers collide, and only where something
+// can happen: a dynamic body is involved, or a trigger that is not static-on-static.
+struct LayerFilter : public btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const auto* a = bodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+    const auto* b = bodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return true;  // a query object
+    if (a->owner == b->owner) return false;  // a body and the triggers it carries
+    if (a->motion == Motion::Dynamic || b->motion == Motion::Dynamic) return true;
+    return (a->trigger || b->trigger) &&
+           !(a->motion == Motion::Static && b->motion == Motion::Static);
+  }
+};
+
+// Bullet's world with the engine's drag: after the solver has set this step's
+// velocities and before they move the bodies, v *= 1 / (1 + drag * dt).
+class DragWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void integrateTransforms(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* rb = m_nonStaticRigidBodies[i];
+      if (!rb->isActive() || rb->isStaticOrKinematicObject()) continue;
+      const auto* b = bodyOf(rb);
+      if (b->drag > 0) rb->setLinearVelocity(rb->getLinearVelocity() * (1 / (1 + b->drag * dt)));
+      if (b->angularDrag > 0)
+        rb->setAngularVelocity(rb->getAngularVelocity() * (1 / (1 + b->angularDrag * dt)));
+    }
+    btDiscreteDynamicsWorld::integrateTransforms(dt);
+  }
+};
+
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+  return info;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Bullet {
+  btDefaultCollisionConfiguration config{poolSizes()};
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  LayerFilter filter;
+  DragWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+ShapeDesc ShapeDesc::box(Vec3 halfExtents) {
+  ShapeDesc d;
+  d.type = ShapeType::Box;
+  d.halfExtents = halfExtents;
+  return d;
+}
+ShapeDesc ShapeDesc::sphere(float radius) {
+  ShapeDesc d;
+  d.type = ShapeType::Sphere;
+  d.radius = radius;
+  return d;
+}
+ShapeDesc ShapeDesc::capsule(float radius, float height, Axis axis) {
+  ShapeDesc d;
+  d.type = ShapeType::Capsule;
+  d.radius = radius;
+  d.height = height;
+  d.axis = axis;
+  return d;
+}
+ShapeDesc ShapeDesc::triangleMesh(std::shared_ptr<const TriangleMeshData> mesh) {
+  ShapeDesc d;
+  d.type = ShapeType::TriangleMesh;
+  d.mesh = std::move(mesh);
+  return d;
+}
+ShapeDesc ShapeDesc::heightFieldOf(std::shared_ptr<const HeightFieldData> field) {
+  ShapeDesc d;
+  d.type = ShapeType::HeightField;
+  d.heightField = std::move(field);
+  return d;
+}
+
+PhysicsWorld::PhysicsWorld(Log* log) : log_(log), bt_(std::make_unique<Bullet>()) {
+  layerRows_.fill(0xffffffffu);
+  btDiscreteDynamicsWorld& w = bt_->world;
+  w.setGravity(btVector3(0, kGravity, 0));
+  w.getPairCache()->setOverlapFilterCallback(&bt_->filter);
+  // Static bodies get their bounds refreshed when they are placed, not every step.
+  w.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& b : slots_)
+    if (b && b->inWorld) bt_->world.removeRigidBody(b->rb.get());
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return bt_->world; }
+
+PhysicsWorld::Body* PhysicsWorld::find(BodyId id) const {
+  if (id.generation == 0 || id.slot >= slots_.size()) return nullptr;
+  Body* b = slots_[id.slot].get();
+  return b && b->alive && b->generation == id.generation ? b : nullptr;
+}
+
+bool PhysicsWorld::contains(BodyId id) const { return find(id) != nullptr; }
+
+// ---------------------------------------------------------------- bodies
+
+BodyId PhysicsWorld::addBody(const BodyDesc& in) {
+  BodyDesc d = in;
+  std::string error;
+  auto fix = [&](float& v, float fallback, float lo, const char* what) {
+    if (!std::isfinite(v) || v < lo) {
+      error += std::string(what) + " " + std::to_string(v) + " is out of range; ";
+      v = fallback;
+    }
+  };
+  if (!finite(d.position) || std::fabs(d.position.x) > 1e6f || std::fabs(d.position.y) > 1e6f ||
+      std::fabs(d.position.z) > 1e6f) {
+    error += "position is not finite; ";
+    d.position = Vec3(0.0f);
+  }
+  d.rotation = normalizedOr(d.rotation, identityRotation());
+  fix(d.drag, 0.0f, 0.0f, "drag");
+  fix(d.angularDrag, 0.05f, 0.0f, "angular drag");
+  fix(d.friction, 0.6f, 0.0f, "friction");
+  fix(d.restitution, 0.0f, 0.0f, "restitution");
+  if (!std::isfinite(d.mass) || d.mass <= 0) {
+    if (d.motion == Motion::Dynamic) error += "mass must be positive; ";
+    d.mass = 1.0f;
+  }
+  if (d.layer < 0 || d.layer >= kLayerCount) {
+    error += "layer " + std::to_string(d.layer) + " is outside 0..31; ";
+    d.layer = 0;
+  }
+  if (!d.attachedTo.isNone()) d.motion = Motion::Kinematic;
+
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  auto& owned = slots_[slot];
+  const uint32_t generation = owned ? owned->generation + 1 : 1;
+  owned = std::make_unique<Body>();
+  Body& b = *owned;
+  b.slot = slot;
+  b.owner = slot;
+  b.generation = generation;
+  b.alive = true;
+  b.motion = d.motion;
+  b.mass = d.mass;
+  b.drag = d.drag;
+  b.angularDrag = d.angularDrag;
+  b.useGravity = d.useGravity;
+  b.trigger = d.isTrigger;
+  b.layer = d.layer;
+  b.user = d.user;
+
+  b.shapes.resize(d.shapes.size());
+  for (size_t i = 0; i < d.shapes.size(); ++i) {
+    ShapeRecord& r = b.shapes[i];
+    r.desc = d.shapes[i];
+    std::string shapeError;
+    buildShape(r, shapeError);
+    if (r.shape && r.concave() && (d.motion != Motion::Static || d.shapes.size() != 1)) {
+      shapeError += "a triangle mesh or height field must be the only shape of a static body; ";
+      r.shape.reset();
+      r.meshInterface.reset();
+    }
+    r.enabled = r.shape != nullptr;
+    if (!shapeError.empty()) error += "shape " + std::to_string(i) + ": " + shapeError;
+  }
+  if (d.shapes.size() > 0xffff) error += "too many shapes; ";
+
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, nullptr);
+  info.m_startWorldTransform = toBt(d.position, d.rotation);
+  info.m_friction = d.friction;
+  info.m_restitution = d.restitution;
+  b.rb = std::make_unique<btRigidBody>(info);
+  b.rb->setUserPointer(&b);
+  rebuildShape(b);
+  applyMassProps(b);
+
+  if (Body* parent = find(d.attachedTo)) {
+    b.parent = d.attachedTo;
+    b.owner = d.attachedTo.slot;
+    b.attachLocal = toBt(finite(d.attachPosition) ? d.attachPosition : Vec3(0.0f),
+                         normalizedOr(d.attachRotation, identityRotation()));
+    b.rb->setWorldTransform(b.bulletTransform(parent->pose() * b.attachLocal));
+    b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
+    attached_.push_back(slot);
+  } else if (!d.attachedTo.isNone()) {
+    error += "the body to attach to does not exist; ";
+  }
+
+  if (!error.empty() && log_) log_->error("physics: body: " + error);
+  ++liveBodies_;
+  insert(b);
+  return b.id();
+}
+
+void PhysicsWorld::removeBody(BodyId id) {
+  Body* b = find(id);
+  if (!b) return;
+  extract(*b);
+  if (b->movePending)
+    pendingMoves_.erase(std::find(pendingMoves_.begin(), pendingMoves_.end(), b->slot));
+  if (!b->parent.isNone())
+    attached_.erase(std::find(attached_.begin(), attached_.end(), b->slot));
+  for (uint32_t s : attached_)  // what it carried stays where it is, on its own
+    if (slots_[s]->parent == id) {
+      slots_[s]->parent = BodyId{};
+      slots_[s]->owner = s;
+    }
+  attached_.erase(std::remove_if(attached_.begin(), attached_.end(),
+                                 [&](uint32_t s) { return slots_[s]->parent.isNone(); }),
+                  attached_.end());
+  const uint32_t generation = b->generation;
+  const uint32_t slot = b->slot;
+  slots_[slot] = std::make_unique<Body>();  // frees Bullet objects, keeps the generation
+  slots_[slot]->generation = generation;
+  freeSlots_.push_back(slot);
+  --liveBodies_;
+}
+
+void PhysicsWorld::insert(Body& b) {
+  if (b.inWorld || !b.enabled) return;
+  const int group = static_cast<int>(1u << b.layer);
+  const int mask = static_cast<int>(layerRows_[b.layer]);
+  bt_->world.addRigidBody(b.rb.get(), group, mask);
+  if (!b.useGravity) b.rb->setGravity(btVector3(0, 0, 0));
+  b.inWorld = true;
+}
+
+void PhysicsWorld::extract(Body& b) {
+  if (!b.inWorld) return;
+  forgetPairs(b.slot, -1);
+  bt_->world.removeRigidBody(b.rb.get());
+  b.inWorld = false;
+}
+
+void PhysicsWorld::reinsert(Body& b) {
+  if (!b.inWorld) {
+    applyMassProps(b);
+    return;
+  }
+  // Pairs are filtered when made; new settings need new pairs. Tracked contacts survive:
+  // the next step finds the same pairs again.
+  bt_->world.removeRigidBody(b.rb.get());
+  b.inWorld = false;
+  applyMassProps(b);
+  insert(b);
+}
+
+void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
+  Body* b = find(id);
+  if (!b || b->enabled == enabled) return;
+  if (!enabled) {
+    extract(*b);
+    b->enabled = false;
+  } else {
+    b->enabled = true;
+    insert(*b);
+  }
+}
+
+bool PhysicsWorld::isEnabled(BodyId id) const {
+  const Body* b = find(id);
+  return b && b->enabled;
+}
+
+void PhysicsWorld::setShapeEnabled(BodyId id, int shape, bool enabled) {
+  Body* b = find(id);
+  if (!b || shape < 0 || shape >= static_cast<int>(b->shapes.size())) return;
+  ShapeRecord& r = b->shapes[shape];
+  if (!r.shape || r.enabled == enabled) return;
+  if (!enabled && b->inWorld) forgetPairs(b->slot, shape);
+  r.enabled = enabled;
+  rebuildShape(*b);
+  if (b->motion == Motion::Dynamic) applyMassProps(*b);
+}
+
+bool PhysicsWorld::isShapeEnabled(BodyId id, int shape) const {
+  const Body* b = find(id);
+  return b && shape >= 0 && shape < static_cast<int>(b->shapes.size()) && b->shapes[shape].enabled;
+}
+
+int PhysicsWorld::shapeCount(BodyId id) const {
+  const Body* b = find(id);
+  return b ? static_cast<int>(b->shapes.size()) : 0;
+}
+
+void* PhysicsWorld::user(BodyId id) const {
+  const Body* b = find(id);
+  return b ? b->user : nullptr;
+}
+
+void* PhysicsWorld::shapeUser(BodyId id, int shape) const {
+  const Body* b = find(id);
+  if (!b || shape < 0 || shape >= static_cast<int>(b->shapes.size())) return nullptr;
+  return b->shapes[shape].desc.user;
+}
+
+// Gives the rigid body the collision shape of its enabled shapes.
+void PhysicsWorld::rebuildShape(Body& b) {
+  std::vector<int> on;
+  for (size_t i = 0; i < b.shapes.size(); ++i)
+    if (b.shapes[i].enabled && b.shapes[i].shape) on.push_back(static_cast<int>(i));
+  const btTransform pose = b.pose();
+  std::unique_ptr<btCompoundShape> old = std::move(b.compound);
+  b.childToShape.clear();
+  b.directShape = -1;
+  b.offset.setIdentity();
+  b.hasOffset = false;
+  btCollisionShape* use;
+  if (on.size() == 1 && (isIdentity(b.shapes[on[0]].local) || b.motion == Motion::Static)) {
+    b.directShape = on[0];
+    b.offset = b.shapes[on[0]].local;
+    b.hasOffset = !isIdentity(b.offset);
+    use = b.shapes[on[0]].shape.get();
+  } else {
+    b.compound = std::make_unique<btCompoundShape>(on.size() > 8, static_cast<int>(on.size()));
+    for (int i : on) {
+      b.compound->addChildShape(b.shapes[i].local, b.shapes[i].shape.get());
+      b.childToShape.push_back(static_cast<uint16_t>(i));
+    }
+    use = b.compound.get();
+  }
+  b.rb->setCollisionShape(use);
+  b.rb->setWorldTransform(b.bulletTransform(pose));
+  b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
+  if (b.inWorld) {
+    // Cached contact algorithms belong to the old shape.
+    bt_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.rb->getBroadphaseHandle(),
+                                                                  &bt_->dispatcher);
+    bt_->world.updateSingleAabb(b.rb.get());
+  }
+}
+
+void PhysicsWorld::applyMassProps(Body& b) {
+  btRigidBody& rb = *b.rb;
+  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (b.motion == Motion::Dynamic) {
+    btVector3 inertia(0, 0, 0);
+    if (b.directShape >= 0 || (b.compound && b.compound->getNumChildShapes() > 0))
+      rb.getCollisionShape()->calculateLocalInertia(b.mass, inertia);
+    else
+      inertia.setValue(b.mass / 6, b.mass / 6, b.mass / 6);  // a unit cube's, for a shapeless body
+    rb.setCollisionFlags(flags);
+    rb.setMassProps(b.mass, inertia);
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.setDeactivationTime(0);
+  } else {
+    if (b.motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb.setCollisionFlags(flags);
+    rb.setMassProps(0, btVector3(0, 0, 0));
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.forceActivationState(b.motion == Motion::Kinematic ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  }
+  rb.updateInertiaTensor();
+  if (b.useGravity && b.motion == Motion::Dynamic) {
+    rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(btVector3(0, kGravity, 0));
+  } else {
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(btVector3(0, 0, 0));
+  }
+}
+
+// ---------------------------------------------------------------- stepping
+
+void PhysicsWorld::step(float dt) {
+  if (!(dt > 0) || !std::isfinite(dt)) return;
+  applyPendingMoves();
+  // One step of exactly dt: no substeps, no interpolation.
+  bt_->world.stepSimulation(dt, 0, dt);
+  followParents();
+  aabbsStale_ = true;
+  collectContacts();
+  ++stepCount_;
+}
+
+void PhysicsWorld::applyPendingMoves() {
+  for (uint32_t slot : pendingMoves_) {
+    Body& b = *slots_[slot];
+    b.movePending = false;
+    btRigidBody& rb = *b.rb;
+    btTransform pose = b.pose();
+    if (b.hasMovePosition) pose.setOrigin(toBt(b.movePosition));
+    if (b.hasMoveRotation) pose.setRotation(toBt(b.moveRotation));
+    b.hasMovePosition = b.hasMoveRotation = false;
+    const btTransform t = b.bulletTransform(pose);
+    // A kinematic body keeps its last pose as the interpolation start, so Bullet gives
+    // it the velocity of this move; others are simply placed.
+    rb.setWorldTransform(t);
+    if (b.motion != Motion::Kinematic) rb.setInterpolationWorldTransform(t);
+    if (b.motion == Motion::Dynamic) rb.activate(true);
+    if (b.inWorld && b.motion == Motion::Static) bt_->world.updateSingleAabb(&rb);
+  }
+  pendingMoves_.clear();
+}
+
+void PhysicsWorld::followParents() {
+  for (uint32_t slot : attached_) {
+    Body& b = *slots_[slot];
+    const Body* parent = find(b.parent);
+    if (!parent) continue;
+    const btTransform t = b.bulletTransform(parent->pose() * b.attachLocal);
+    b.rb->setWorldTransform(t);
+    b.rb->setInterpolationWorldTransform(t);
+  }
+}
+
+void PhysicsWorld::refreshAabbs() {
+  if (!aabbsStale_) return;
+  bt_->world.updateAabbs();
+  aabbsStale_ = false;
+}
+
+// ---------------------------------------------------------------- state and forces
+
+Vec3 PhysicsWorld::position(BodyId id) const {
+  const Body* b = find(id);
+  return b ? toVec(b->pose().getOrigin()) : Vec3(0.0f);
+}
+
+Quat PhysicsWorld::rotation(BodyId id) const {
+  const Body* b = find(id);
+  return b ? toQuat(b->pose().getRotation()) : identityRotation();
+}
+
+void PhysicsWorld::setPose(BodyId id, Vec3 p, Quat q) {
+  Body* b = find(id);
+  if (!b || !finite(p)) return;
+  const btTransform t = toBt(p, normalizedOr(q, rotation(id)));
+  btRigidBody& rb = *b->rb;
+  rb.setWorldTransform(b->bulletTransform(t));
+  rb.setInterpolationWorldTransform(rb.getWorldTransform());
+  if (b->motion == Motion::Dynamic) rb.activate(true);
+  if (b->inWorld) bt_->world.updateSingleAabb(&rb);
+  for (uint32_t slot : attached_) {
+    Body& child = *slots_[slot];
+    if (child.parent != id) continue;
+    const btTransform ct = child.bulletTransform(t * child.attachLocal);
+    child.rb->setWorldTransform(ct);
+    child.rb->setInterpolationWorldTransform(ct);
+    if (child.inWorld) bt_->world.updateSingleAabb(child.rb.get());
+  }
+}
+
+void PhysicsWorld::movePosition(BodyId id, Vec3 p) {
+  Body* b = find(id);
+  if (!b || !finite(p)) return;
+  b->movePosition = p;
+  b->hasMovePosition = true;
+  if (!b->movePending) pendingMoves_.push_back(b->slot);
+  b->movePending = true;
+}
+
+void PhysicsWorld::moveRotation(BodyId id, Quat q) {
+  Body* b = find(id);
+  if (!b) return;
+  b->moveRotation = normalizedOr(q, rotation(id));
+  b->hasMoveRotation = true;
+  if (!b->movePending) pendingMoves_.push_back(b->slot);
+  b->movePending = true;
+}
+
+Vec3 PhysicsWorld::velocity(BodyId id) const {
+  const Body* b = find(id);
+  return b ? toVec(b->rb->getLinearVelocity()) : Vec3(0.0f);
+}
+
+void PhysicsWorld::setVelocity(BodyId id, Vec3 v) {
+  Body* b = find(id);
+  if (!b || b->motion != Motion::Dynamic || !finite(v)) return;
+  b->rb->setLinearVelocity(toBt(v));
+  b->rb->activate(true);
+}
+
+Vec3 PhysicsWorld::angularVelocity(BodyId id) const {
+  const Body* b = find(id);
+  return b ? toVec(b->rb->getAngularVelocity()) : Vec3(0.0f);
+}
+
+void PhysicsWorld::setAngularVelocity(BodyId id, Vec3 w) {
+  Body* b = find(id);
+  if (!b || b->motion != Motion::Dynamic || !finite(w)) return;
+  b->rb->setAngularVelocity(toBt(w));
+  b->rb->activate(true);
+}
+
+void PhysicsWorld::addForce(BodyId id, Vec3 f) {
+  Body* b = find(id);
+  if (!b || b->motion != Motion::Dynamic || !finite(f)) return;
+  b->rb->applyCentralForce(toBt(f));
+  b->rb->activate(true);
+}
+
+void PhysicsWorld::addRelativeForce(BodyId id, Vec3 f) {
+  Body* b = find(id);
+  if (!b || b->motion != Motion::Dynamic || !finite(f)) return;
+  b->rb->applyCentralForce(b->rb->getWorldTransform().getBasis() * toBt(f));
+  b->rb->activate(true);
+}
+
+void PhysicsWorld::addImpulse(BodyId id, Vec3 impulse) {
+  Body* b = find(id);
+  if (!b || b->motion != Motion::Dynamic || !finite(impulse)) return;
+  b->rb->applyCentralImpulse(toBt(impulse));
+  b->rb->activate(true);
+}
+
+// The explosion force on a body (applied at its centre of mass, so it turns nothing):
+//   d   = distance from `centre` to the nearest point of the body's enabled shapes
+//         (0 when the centre is inside one; the body's position when it has none)
+//   k   = 1 - d / radius      when radius > 0 and d < radius
+//       = 0                   when radius > 0 and d >= radius
+//       = 1                   when radius <= 0 (full force at any distance)
+//   c'  = centre - (0, upwardsModifier, 0)     the centre lowered by the modifier
+//   dir = (position - c') / |position - c'|    ((0, 1, 0) when the body sits at c')
+//   F   = force * k * dir
+// Static and kinematic bodies get none.
+Vec3 PhysicsWorld::explosionForce(BodyId id, float force, Vec3 centre, float radius,
+                                  float upwardsModifier) const {
+  const Body* b = find(id);
+  if (!b || b->motion != Motion::Dynamic || !std::isfinite(force) || !finite(centre) ||
+      !std::isfinite(radius) || !std::isfinite(upwardsModifier))
+    return Vec3(0.0f);
+  const btTransform& t = b->rb->getWorldTransform();
+  const btVector3 c = toBt(centre);
+  float d = -1;
+  for (size_t i = 0; i < b->shapes.size(); ++i) {
+    const ShapeRecord& r = b->shapes[i];
+    if (!r.enabled || !r.shape) continue;
+    const float dr = distanceToConvex(r, b->shapeWorld(t, i), c);
+    d = d < 0 ? dr : std::min(d, dr);
+  }
+  if (d < 0) d = (b->pose().getOrigin() - c).length();
+  float k = 1;
+  if (radius > 0) {
+    if (d >= radius) return Vec3(0.0f);
+    k = 1 - d / radius;
+  }
+  const btVector3 lowered = c - btVector3(0, upwardsModifier, 0);
+  btVector3 dir = t.getOrigin() - lowered;
+  const btScalar len = dir.length();
+  dir = len > 1e-6f ? dir / len : btVector3(0, 1, 0);
+  return toVec(dir * (force * k));
+}
+
+void PhysicsWorld::addExplosionForce(BodyId id, float force, Vec3 centre, float radius,
+                                     float upwardsModifier) {
+  const Vec3 f = explosionForce(id, force, centre, radius, upwardsModifier);
+  if (f != Vec3(0.0f)) addForce(id, f);
+}
+
+// ---------------------------------------------------------------- settings
+
+Motion PhysicsWorld::motion(BodyId id) const {
+  const Body* b = find(id);
+  return b ? b->motion : Motion::Static;
+}
+
+void PhysicsWorld::setMotion(BodyId id, Motion m) {
+  Body* b = find(id);
+  if (!b || b->motion == m || !b->parent.isNone()) return;
+  for (const ShapeRecord& r : b->shapes)
+    if (r.shape && r.concave() && m != Motion::Static) {
+      if (log_) log_->error("physics: a body with a triangle mesh or height field stays static");
+      return;
+    }
+  b->motion = m;
+  rebuildShape(*b);  // only static bodies keep a shape's placement outside a compound
+  reinsert(*b);
+}
+
+float PhysicsWorld::mass(BodyId id) const {
+  const Body* b = find(id);
+  return b ? b->mass : 0.0f;
+}
+
+void PhysicsWorld::setMass(BodyId id, float m) {
+  Body* b = find(id);
+  if (!b) return;
+  if (!std::isfinite(m) || m <= 0) {
+    if (log_) log_->error("physics: mass " + std::to_string(m) + " must be positive; kept " +
+                          std::to_string(b->mass));
+    return;
+  }
+  b->mass = m;
+  if (b->motion == Motion::Dynamic) applyMassProps(*b);
+}
+
+float PhysicsWorld::drag(BodyId id) const {
+  const Body* b = find(id);
+  return b ? b->drag : 0.0f;
+}
+
+void PhysicsWorld::setDrag(BodyId id, float drag) {
+  Body* b = find(id);
+  if (b && std::isfinite(drag) && drag >= 0) b->drag = drag;
+}
+
+float PhysicsWorld::angularDrag(BodyId id) const {
+  const Body* b = find(id);
+  return b ? b->angularDrag : 0.0f;
+}
+
+void PhysicsWorld::setAngularDrag(BodyId id, float drag) {
+  Body* b = find(id);
+  if (b && std::isfinite(drag) && drag >= 0) b->angularDrag = drag;
+}
+
+bool PhysicsWorld::useGravity(BodyId id) const {
+  const Body* b = find(id);
+  return b && b->useGravity;
+}
+
+void PhysicsWorld::setUseGravity(BodyId id, bool on) {
+  Body* b = find(id);
+  if (!b || b->useGravity == on) return;
+  b->useGravity = on;
+  applyMassProps(*b);
+}
+
+bool PhysicsWorld::isTrigger(BodyId id) const {
+  const Body* b = find(id);
+  return b && b->trigger;
+}
+
+void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
+  Body* b = find(id);
+  if (!b || b->trigger == trigger) return;
+  b->trigger = trigger;
+  reinsert(*b);
+}
+
+int PhysicsWorld::layer(BodyId id) const {
+  const Body* b = find(id);
+  return b ? b->layer : 0;
+}
+
+void PhysicsWorld::setLayer(BodyId id, int layer) {
+  Body* b = find(id);
+  if (!b || b->layer == layer) return;
+  if (layer < 0 || layer >= kLayerCount) {
+    if (log_) log_->error("physics: layer " + std::to_string(layer) + " is outside 0..31");
+    return;
+  }
+  b->layer = layer;
+  reinsert(*b);
+}
+
+// ---------------------------------------------------------------- layers
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+  if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
+  std::array<uint32_t, kLayerCount> rows = layerRows_;
+  if (collide) {
+    rows[a] |= 1u << b;
+    rows[b] |= 1u << a;
+  } else {
+    rows[a] &= ~(1u << b);
+    rows[b] &= ~(1u << a);
+  }
+  setLayerTable(rows);
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+  if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
+  return (layerRows_[a] >> b) & 1u;
+}
+
+void PhysicsWorld::setLayerTable(const std::array<uint32_t, kLayerCount>& rows) {
+  std::array<uint32_t, kLayerCount> sym{};
+  for (int i = 0; i < kLayerCount; ++i)
+    for (int j = 0; j < kLayerCount; ++j)
+      if (((rows[i] >> j) & 1u) && ((rows[j] >> i) & 1u)) sym[i] |= 1u << j;
+  if (sym == layerRows_) return;
+  layerRows_ = sym;
+  for (auto& b : slots_)
+    if (b && b->alive && b->inWorld) reinsert(*b);
+}
+
+}  // namespace sky

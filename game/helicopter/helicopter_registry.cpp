@@ -1,0 +1,22 @@
+#include "game/helicopter/helicopter_registry.h"
+
+#include "engine/core/engine.h"
+#include "game/helicopter/helicopter.h"
+#include "game/helicopter/helicopter_health.h"
+#include "game/helicopter/scene_change.h"
+#include "game/helicopter/stabilizer_button.h"
+
+namespace sky {
+
+void registerHelicopterComponents(Engine& engine) {
+  ComponentRegistry& r = engine.registry;
+  r.add<csHellicopter>();
+  r.add<csSceneChange>();
+  r.add<StabilizerButton>();
+  r.addStatic("csHellicopter::currentLocation", csHellicopter::currentLocation);
+  r.addStatic("csSceneChange::st", csSceneChange::st);
+  r.addStatic("csHellicopterHealth::isDead", csHellicopterHealth::isDead);
+  r.addStatic("csHellicopterHealth::currentLives", csHellicopterHealth::currentLives);
+}
+
+}  // namespace sky

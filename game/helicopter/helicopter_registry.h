@@ -1,0 +1,9 @@
+// Registers the helicopter's components and class-wide fields with the engine.
+#pragma once
+
+namespace sky {
+class Engine;
+// csHellicopter, csSceneChange, StabilizerButton; csHellicopter::currentLocation,
+// csSceneChange::st and the health flags the flight model reads.
+void registerHelicopterComponents(Engine& engine);
+}  // namespace sky

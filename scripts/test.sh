@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything under AddressSanitizer + UndefinedBehaviorSanitizer,
+# runs every test, then runs each benchmark briefly and the fuzz targets for a short bounded
+# time. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+JOBS="${JOBS:-$(nproc)}"
+BUILD="${BUILD_DIR:-build/test}"
+
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKY_SANITIZE=ON -DSKY_BENCH=ON \
+  -DSKY_MODULES="core;math;input;storage;audio;ui;physics;nav;anim;particles;render;services;scene;app;game;apps"
+cmake --build "$BUILD" -j "$JOBS"
+
+# Headless everywhere: no sound card (OpenAL Soft's null driver), no display (llvmpipe).
+export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+
+# Benchmarks are built with the tests and run briefly here; figures are read by hand.
+if [ -d "$BUILD/bench" ]; then
+  while IFS= read -r b; do
+    echo "== benchmark $(basename "$b")"
+    ASAN_OPTIONS="detect_leaks=0" "$b" --benchmark_min_time=0.05 >/dev/null
+  done < <(find "$BUILD/bench" -type f -executable -name 'bench_*' | sort)
+fi
+
+# Fuzz targets need clang's libFuzzer: a separate small build, a bounded run each.
+if [ -d tests/fuzz ]; then
+  FUZZ="${BUILD}-fuzz"
+  CC=clang CXX=clang++ cmake -S . -B "$FUZZ" -G Ninja -DSKY_FUZZ=ON -DSKY_TESTS=OFF -DSKY_BENCH=OFF \
+    -DSKY_MODULES="core;math;storage;services;game" >/dev/null
+  cmake --build "$FUZZ" -j "$JOBS" --target fuzz_targets
+  while IFS= read -r f; do
+    corpus="tests/fuzz/corpus/$(basename "$f")"
+    work="$(mktemp -d)"
+    [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
+    echo "== fuzz $(basename "$f") (30 s)"
+    "$f" -max_total_time=30 -timeout=5 "$work" >/dev/null 2>"$work.log" || { tail -40 "$work.log"; exit 1; }
+    rm -rf "$work" "$work.log"
+  done < <(find "$FUZZ" -type f -executable -name 'fuzz_*' | sort)
+fi
+echo "all tests passed"

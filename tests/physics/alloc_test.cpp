@@ -1,0 +1,85 @@
+// In a settled world, steps and queries allocate nothing: every heap allocation of the
+// process (ours through operator new, Bullet's through its aligned allocator) is counted.
+#include <gtest/gtest.h>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "tests/physics/world_helpers.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+void* countedAlloc(size_t n) {
+  ++gAllocations;
+  return std::malloc(n);
+}
+void countedFree(void* p) { std::free(p); }
+}  // namespace
+
+void* operator new(size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace sky::test {
+namespace {
+
+TEST(SteadyState, StepsAndQueriesAllocateNothing) {
+  btAlignedAllocSetCustom(countedAlloc, countedFree);
+  PhysicsWorld world;
+  world.addBody(groundBox());
+  world.addBody(staticTrigger(Vec3(0, 2, 0), ShapeDesc::box(Vec3(20, 3, 20))));
+  std::vector<BodyId> kinematic, dynamic;
+  for (int i = 0; i < 50; ++i) {
+    dynamic.push_back(world.addBody(dynamicBody(Vec3(-10 + (i % 10) * 2.0f, 0.5f, (i / 10) * 2.0f),
+                                                ShapeDesc::box(Vec3(0.5f)))));
+    BodyDesc k = dynamicBody(Vec3(-10 + (i % 10) * 2.0f, 3, -6 - (i / 10) * 2.0f));
+    k.motion = Motion::Kinematic;
+    kinematic.push_back(world.addBody(k));
+  }
+  BodyDesc heliDesc = dynamicBody(Vec3(0, 6, 0), ShapeDesc::box(Vec3(1, 0.5f, 2)));
+  const BodyId heli = world.addBody(heliDesc);
+  BodyDesc sensor = staticTrigger(Vec3(0.0f), ShapeDesc::box(Vec3(0.5f, 0.2f, 0.5f)));
+  sensor.attachedTo = heli;
+  sensor.attachPosition = Vec3(0, -0.7f, 0);
+  world.addBody(sensor);
+
+  std::vector<BodyHit> hits;
+  std::vector<ShapeRef> found;
+  hits.reserve(64);
+  found.reserve(64);
+  int frame = 0;
+  auto oneStep = [&] {
+    ++frame;
+    for (size_t i = 0; i < kinematic.size(); ++i)  // walk in place, back and forth
+      world.movePosition(kinematic[i], Vec3(-10 + (i % 10) * 2.0f + 0.5f * std::sin(frame * 0.05f),
+                                            3, -6 - (i / 10) * 2.0f));
+    world.addForce(heli, Vec3(0, 9.81f, 0));
+    world.addRelativeForce(heli, Vec3(0, 0, 0.1f));
+    world.addExplosionForce(dynamic[frame % dynamic.size()], 5, Vec3(0.0f), 30, 1);
+    world.step(kDt);
+    world.clearEvents();
+    BodyHit hit;
+    world.raycast(Vec3(0, 50, 0), Vec3(0, -1, 0), 100, hit);
+    world.raycastAll(Vec3(-20, 0.5f, 0), Vec3(1, 0, 0), 100, hits);
+    world.overlapSphere(Vec3(0, 0.5f, 2), 3, found);
+  };
+  for (int i = 0; i < 300; ++i) oneStep();  // settle, fill pools and buffers
+  const long before = gAllocations.load();
+  for (int i = 0; i < 200; ++i) oneStep();
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  btAlignedAllocSetCustom(nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace sky::test

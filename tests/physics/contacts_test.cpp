@@ -1,0 +1,241 @@
+// Contact events: trigger enter and exit, collision enter, and pairs that end by removal.
+#include <gtest/gtest.h>
+
+#include "tests/physics/world_helpers.h"
+
+namespace sky::test {
+namespace {
+
+// Steps the world, keeping every event with the step it came after (1-based).
+struct Recorded {
+  ContactEvent event;
+  int step;
+};
+
+struct EventWorld {
+  PhysicsWorld world;
+  std::vector<Recorded> seen;
+  int steps = 0;
+  void run(int n, const std::function<void()>& eachStep = {}) {
+    for (int i = 0; i < n; ++i) {
+      if (eachStep) eachStep();
+      world.step(kDt);
+      ++steps;
+      drain();
+    }
+  }
+  void drain() {
+    for (const ContactEvent& e : world.events()) seen.push_back({e, steps});
+    world.clearEvents();
+  }
+  int count(ContactKind kind) const {
+    int n = 0;
+    for (auto& r : seen) n += r.event.kind == kind;
+    return n;
+  }
+};
+
+// A static trigger box of half size 1 at the origin, and a ball of radius 0.5 flying
+// through it along +x at 5 m/s without gravity.
+struct TriggerCrossing : public EventWorld, public ::testing::Test {
+  BodyId trigger, ball;
+  TriggerCrossing() {
+    trigger = world.addBody(staticTrigger(Vec3(0.0f), ShapeDesc::box(Vec3(1))));
+    BodyDesc d = dynamicBody(Vec3(-5, 0, 0));
+    d.useGravity = false;
+    d.angularDrag = 0;
+    ball = world.addBody(d);
+    world.setVelocity(ball, Vec3(5, 0, 0));
+  }
+};
+
+TEST_F(TriggerCrossing, SendsOneEnterAndOneExit) {
+  run(200);  // 20 m: through and well out
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].event.kind, ContactKind::TriggerEnter);
+  EXPECT_EQ(seen[1].event.kind, ContactKind::TriggerExit);
+  for (auto& r : seen) {
+    EXPECT_EQ(r.event.a.body, trigger);
+    EXPECT_EQ(r.event.b.body, ball);
+  }
+  // Surfaces meet at x = -1.5 (step 35) and part at x = 1.5 (step 65); contacts are
+  // found at the start of a step, and a pair lasts until the shapes are a little apart.
+  EXPECT_GE(seen[0].step, 35);
+  EXPECT_LE(seen[0].step, 37);
+  EXPECT_GE(seen[1].step, 65);
+  EXPECT_LE(seen[1].step, 68);
+  // The trigger pushed nothing.
+  expectVec(world.velocity(ball), Vec3(5, 0, 0), 1e-5f);
+}
+
+enum class Ending { RemoveBall, DisableBall, DisableBallShape, RemoveTrigger };
+
+class EndingInsideATrigger : public TriggerCrossing,
+                             public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EndingInsideATrigger, SendsTheExitAtOnceAndNothingAfter) {
+  run(60);  // the ball is inside
+  ASSERT_EQ(seen.size(), 1u);
+  switch (GetParam()) {
+    case Ending::RemoveBall: world.removeBody(ball); break;
+    case Ending::DisableBall: world.setEnabled(ball, false); break;
+    case Ending::DisableBallShape: world.setShapeEnabled(ball, 0, false); break;
+    case Ending::RemoveTrigger: world.removeBody(trigger); break;
+  }
+  drain();  // the exit is there before any further step
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].event.kind, ContactKind::TriggerExit);
+  EXPECT_EQ(seen[1].event.a.body, trigger);
+  EXPECT_EQ(seen[1].event.b.body, ball);
+  run(100);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndingInsideATrigger,
+                         ::testing::Values(Ending::RemoveBall, Ending::DisableBall,
+                                           Ending::DisableBallShape, Ending::RemoveTrigger));
+
+TEST_F(TriggerCrossing, ReEnablingInsideEntersAgain) {
+  run(60);
+  world.setEnabled(ball, false);
+  run(1);
+  world.setEnabled(ball, true);
+  run(3);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].event.kind, ContactKind::TriggerEnter);
+}
+
+TEST(TriggerShapes, EachShapeOfABodyEntersOnItsOwn) {
+  EventWorld w;
+  const BodyId trigger = w.world.addBody(staticTrigger(Vec3(0.0f), ShapeDesc::sphere(2)));
+  BodyDesc d = dynamicBody(Vec3(0.0f), ShapeDesc::box(Vec3(0.3f)).at(Vec3(1, 0, 0)));
+  d.shapes.push_back(ShapeDesc::box(Vec3(0.3f)).at(Vec3(-1, 0, 0)));
+  d.useGravity = false;
+  const BodyId body = w.world.addBody(d);
+  w.run(3);
+  ASSERT_EQ(w.count(ContactKind::TriggerEnter), 2);
+  EXPECT_NE(w.seen[0].event.b.shape, w.seen[1].event.b.shape);
+  w.world.setShapeEnabled(body, 1, false);
+  w.drain();
+  ASSERT_EQ(w.count(ContactKind::TriggerExit), 1);
+  EXPECT_EQ(w.seen.back().event.b.shape, 1);
+  EXPECT_EQ(w.seen.back().event.a.body, trigger);
+  w.run(5);  // shape 0 stays inside
+  EXPECT_EQ(w.count(ContactKind::TriggerExit), 1);
+}
+
+TEST(Collision, ABallLandingSendsOneEnterWithItsContact) {
+  EventWorld w;
+  const BodyId ground = w.world.addBody(groundBox());
+  const BodyId ball = w.world.addBody(dynamicBody(Vec3(0, 2, 0)));
+  w.run(150);  // falls 1.5 m in about 0.55 s, then rests
+  ASSERT_EQ(w.seen.size(), 1u);
+  const ContactEvent& e = w.seen[0].event;
+  EXPECT_EQ(e.kind, ContactKind::CollisionEnter);
+  EXPECT_EQ(e.a.body, ground);
+  EXPECT_EQ(e.b.body, ball);
+  ASSERT_GE(e.pointCount, 1);
+  expectVec(e.points[0].normal, Vec3(0, -1, 0), 1e-3f);  // from the ball towards the ground
+  EXPECT_NEAR(e.points[0].pointOnA.y, 0.0f, 0.05f);
+  EXPECT_NEAR(e.points[0].pointOnB.y, 0.0f, 0.05f);
+  EXPECT_LE(e.points[0].separation, 0.0f);
+  EXPECT_NEAR(w.world.position(ball).y, 0.5f, 0.02f);
+}
+
+TEST(Collision, ABouncingBallEntersAgainAtEachLanding) {
+  EventWorld w;
+  BodyDesc g = groundBox();
+  g.restitution = 1;
+  w.world.addBody(g);
+  BodyDesc b = dynamicBody(Vec3(0, 3, 0));
+  b.restitution = 0.8f;
+  w.world.addBody(b);
+  w.run(200);
+  EXPECT_GE(w.count(ContactKind::CollisionEnter), 2);
+}
+
+TEST(Layers, BodiesOnLayersThatDoNotCollidePassThroughSilently) {
+  EventWorld w;
+  BodyDesc g = groundBox();
+  g.layer = 2;
+  w.world.addBody(g);
+  BodyDesc t = staticTrigger(Vec3(0, 1, 0), ShapeDesc::box(Vec3(2, 0.5f, 2)));
+  t.layer = 2;
+  w.world.addBody(t);
+  BodyDesc b = dynamicBody(Vec3(0, 3, 0));
+  b.layer = 1;
+  const BodyId ball = w.world.addBody(b);
+  w.world.setLayersCollide(1, 2, false);
+  EXPECT_FALSE(w.world.layersCollide(2, 1));
+  w.run(60);
+  EXPECT_TRUE(w.seen.empty());
+  EXPECT_LT(w.world.position(ball).y, -1.0f);
+}
+
+TEST(Layers, TurningALayerPairBackOnRestoresContacts) {
+  EventWorld w;
+  BodyDesc g = groundBox();
+  g.layer = 2;
+  w.world.addBody(g);
+  BodyDesc b = dynamicBody(Vec3(0, 0.45f, 0));
+  b.layer = 1;
+  const BodyId ball = w.world.addBody(b);
+  w.world.setLayersCollide(1, 2, false);
+  w.run(2);
+  w.world.setLayersCollide(1, 2, true);
+  w.run(60);
+  EXPECT_EQ(w.count(ContactKind::CollisionEnter), 1);
+  EXPECT_NEAR(w.world.position(ball).y, 0.5f, 0.05f);
+}
+
+TEST(Triggers, StaticShapesInsideAStaticTriggerSendNothing) {
+  EventWorld w;
+  w.world.addBody(staticTrigger(Vec3(0.0f), ShapeDesc::box(Vec3(5))));
+  w.world.addBody(staticBody(Vec3(1, 0, 0), ShapeDesc::sphere(1)));
+  w.run(10);
+  EXPECT_TRUE(w.seen.empty());
+}
+
+TEST(Triggers, ADynamicTriggerFallsThroughTheGroundReportingIt) {
+  EventWorld w;
+  const BodyId ground = w.world.addBody(groundBox());
+  BodyDesc d = dynamicBody(Vec3(0, 2, 0));
+  d.isTrigger = true;
+  const BodyId sinking = w.world.addBody(d);
+  w.run(100);
+  EXPECT_LT(w.world.position(sinking).y, -2.5f);
+  ASSERT_EQ(w.seen.size(), 2u);
+  EXPECT_EQ(w.seen[0].event.kind, ContactKind::TriggerEnter);
+  EXPECT_EQ(w.seen[0].event.a.body, ground);
+  EXPECT_EQ(w.seen[1].event.kind, ContactKind::TriggerExit);
+}
+
+// A box carrying a sensor just under it, as a helicopter carries its ground sensor. The
+// sensor overlaps its own box a little: a body and what it carries never pair.
+TEST(AttachedTrigger, FollowsItsBodyAndFeelsTheGroundFirst) {
+  EventWorld w;
+  const BodyId ground = w.world.addBody(groundBox());
+  const BodyId heli = w.world.addBody(dynamicBody(Vec3(0, 3, 0), ShapeDesc::box(Vec3(0.5f))));
+  BodyDesc s = staticTrigger(Vec3(0.0f), ShapeDesc::box(Vec3(0.4f, 0.1f, 0.4f)));
+  s.attachedTo = heli;
+  s.attachPosition = Vec3(0, -0.55f, 0);
+  const BodyId sensor = w.world.addBody(s);
+  EXPECT_EQ(w.world.motion(sensor), Motion::Kinematic);
+  expectVec(w.world.position(sensor), Vec3(0, 2.45f, 0), 1e-6f);
+  int sensed = 0, landed = 0;
+  w.run(150);
+  for (auto& r : w.seen) {
+    if (r.event.kind == ContactKind::TriggerEnter && r.event.b.body == sensor) sensed = r.step;
+    if (r.event.kind == ContactKind::CollisionEnter && r.event.b.body == heli) landed = r.step;
+    EXPECT_EQ(r.event.a.body, ground);
+  }
+  EXPECT_GT(sensed, 0);
+  EXPECT_GT(landed, 0);
+  EXPECT_LT(sensed, landed);
+  expectVec(w.world.position(sensor), w.world.position(heli) + Vec3(0, -0.55f, 0), 1e-5f);
+  // The sensor pushed nothing: the box rests on its own bottom face.
+  EXPECT_NEAR(w.world.position(heli).y, 0.5f, 0.02f);
+}
+
+}  // namespace
+}  // namespace sky::test
