@@ -119,7 +119,13 @@ int main(int argc, char** argv) {
 #endif
   sky::App application(app);
   sky::SimRunner runner(application, std::cout);
-  if (auto err = application.start(sim.scene); !err.empty()) fail(err);
+  // From here on errors return, so the app closes its devices and stores cleanly.
+  auto error = [](const std::string& message) {
+    std::cout.flush();
+    std::cerr << "skyswat-sim: " << message << "\n";
+    return 2;
+  };
+  if (auto err = application.start(sim.scene); !err.empty()) return error(err);
   if (!screenshots.empty()) {
     sim.afterFrame = [&](long frame) {
       for (auto& [f, path] : screenshots)
@@ -129,7 +135,7 @@ int main(int argc, char** argv) {
         }
     };
   }
-  if (auto err = runner.run(sim); !err.empty()) fail(err);
+  if (auto err = runner.run(sim); !err.empty()) return error(err);
   std::cout.flush();
   return 0;
 }

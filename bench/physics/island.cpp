@@ -18,6 +18,8 @@ const Vec3 kSensorAt(0, -1.1f, 0);
 const Vec3 kLimitHalf(130, 60, 130);
 const Vec3 kLimitAt(0, 40, 0);
 
+btVector3 toBtVec(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+
 float hills(float x, float z) { return 1.5f * std::sin(x * 0.05f) * std::cos(z * 0.07f); }
 
 btDefaultCollisionConstructionInfo pools() {
@@ -36,8 +38,6 @@ btCollisionShape* bulletShape(const ShapeDesc& s) {
 }
 
 }  // namespace
-
-btVector3 toBtVec(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 
 float Island::groundHeight(float x, float z) const { return hills(x, z); }
 

@@ -49,7 +49,7 @@ struct BenchWorld {
     for (const ModelPart& part : catalog->get(model).parts)
       if (hidden.empty() || part.name.rfind(hidden, 0) != 0)
         items.push_back({library->mesh(model, part.name), &material,
-                       where * glm::translate(glm::mat4(1.0f), part.pivot)});
+                         where * glm::translate(glm::mat4(1.0f), part.pivot)});
   }
 };
 
@@ -95,13 +95,18 @@ void BM_LevelWithCockroaches(benchmark::State& state) {
     benchmark::DoNotOptimize(w.target->read(0, 0, 1, 1, 4));  // waits for the frame
   }
   const RenderStats& stats = w.renderer->stats();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["triangles"] = stats.triangles;
   state.counters["instances"] = stats.instances;
 }
-BENCHMARK(BM_LevelWithCockroaches)->Arg(0)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelWithCockroaches)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The head-up display alone: two joysticks, buttons, crosshair and a few labels.
 void BM_HeadUpDisplay(benchmark::State& state) {
@@ -118,7 +123,7 @@ void BM_HeadUpDisplay(benchmark::State& state) {
       w.canvas->drawSprite(SpriteKind::Knob, {x + 60, 120, 100, 100}, {1, 1, 1, 0.9f});
     }
     for (int b = 0; b < 4; ++b) {
-      Rect r{kWidth - 200.0f, 320.0f + b * 70.0f, 140, 60};
+      ScreenRect r{kWidth - 200.0f, 320.0f + b * 70.0f, 140, 60};
       w.canvas->drawSprite(SpriteKind::Button, r, {0.2f, 0.2f, 0.2f, 0.8f});
       w.canvas->drawTextCentered("Button", r, 24, {1, 1, 1, 1});
     }

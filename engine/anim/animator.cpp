@@ -1,200 +1,127 @@
 #include "engine/anim/animator.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "engine/core/log.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
 
 namespace sky {
 
 namespace {
+
 const std::string kNoState;
+
+// The first object of the subtree (depth first, the root included) called `name`.
+Transform* findPart(Transform& t, std::string_view name) {
+  if (t.gameObject().name() == name) return &t;
+  for (Transform* c : t.children())
+    if (Transform* found = findPart(*c, name)) return found;
+  return nullptr;
 }
 
-Animator::Animator(const AnimatorController& c, Log& log) : controller_(c), log_(log) {
-  for (const ParamDesc& p : c.params) params_.push_back({&p, p.initial, false});
-  for (const StateDesc& s : c.states) {
-    const Clip* clip = nullptr;
-    for (const Clip& k : c.clips)
-      if (k.name == s.clip) clip = &k;
-    if (!clip && !s.clip.empty())
-      log_.error("animator \"" + c.name + "\": state \"" + s.name + "\": unknown clip \"" + s.clip +
-                 "\"");
-    const int speed = s.speedParam.empty() ? -1 : findParam(s.speedParam, ParamType::Float);
-    if (!s.speedParam.empty() && speed < 0)
-      log_.error("animator \"" + c.name + "\": state \"" + s.name +
-                 "\": unknown speed parameter \"" + s.speedParam + "\"");
-    states_.push_back({&s, clip, speed});
+}  // namespace
+
+AnimationStateMachine* Animator::machine() {
+  // Made on first use: another component may set parameters before this one's creation.
+  if (machine_ && builtFor_ == controller) return machine_.get();
+  machine_.reset();
+  bound_ = false;
+  builtFor_ = controller;
+  const AnimatorController* c = findAnimatorController(controller);
+  if (!c) {
+    if (!reportedUnknown_)
+      engine().log.error("Animator on \"" + gameObject().name() + "\": unknown controller \"" +
+                         controller + "\"");
+    reportedUnknown_ = true;
+    return nullptr;
   }
-  for (const Transition& t : c.transitions) {
-    const std::string where = "animator \"" + c.name + "\": transition " +
-                              (t.from.empty() ? "any" : t.from) + " -> " + t.to + ": ";
-    Edge e{t.from.empty() ? -1 : findState(t.from),
-           findState(t.to),
-           {},
-           t.exitTime,
-           std::max(0.0f, t.blend),
-           t.toSelf};
-    std::string problem;
-    if (e.to < 0 || (!t.from.empty() && e.from < 0)) problem = "unknown state";
-    if (t.conditions.empty() && t.exitTime < 0.0f) problem = "no condition and no exit time";
-    for (const Condition& k : t.conditions) {
-      const ParamType type =
-          k.kind == ConditionKind::Trigger ? ParamType::Trigger : ParamType::Float;
-      const int p = findParam(k.param, type);
-      if (p < 0) problem = "no parameter \"" + k.param + "\" of that type";
-      e.conds.push_back({k.kind, p, k.threshold});
+  machine_ = std::make_unique<AnimationStateMachine>(*c, engine().log);
+  return machine_.get();
+}
+
+void Animator::describe(Fields& f) {
+  Component::describe(f);
+  f.field("controller", controller);
+  if (AnimationStateMachine* m = machine()) {
+    const auto& params = m->controller().params;
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (params[i].type == ParamType::Float)
+        f.field(params[i].name, *m->floatSlot(i));
+      else
+        f.field(params[i].name, *m->triggerSlot(i));
     }
-    if (!problem.empty()) {
-      log_.error(where + problem + "; left out");
-      continue;
-    }
-    edges_.push_back(std::move(e));
   }
-  current_ = findState(c.entry);
-  if (current_ < 0 && !states_.empty()) current_ = 0;
-  pose_.reset(c.rig.parts.size());
-  scratch_.reset(c.rig.parts.size());
-  if (current_ >= 0 && evaluatePose_) evaluate(current_, 0.0f, pose_);
+  f.field("state", state_);
+  f.field("stateTime", stateTime_);
+  f.op("SetFloat", this, &Animator::SetFloatOp);
+  f.op("SetTrigger", this, &Animator::SetTriggerOp);
+  f.op("ResetTrigger", this, &Animator::ResetTriggerOp);
 }
 
-int Animator::findParam(std::string_view name, ParamType type) const {
-  for (size_t i = 0; i < params_.size(); ++i)
-    if (params_[i].desc->name == name && params_[i].desc->type == type) return static_cast<int>(i);
-  return -1;
-}
-
-int Animator::findState(std::string_view name) const {
-  for (size_t i = 0; i < states_.size(); ++i)
-    if (states_[i].desc->name == name) return static_cast<int>(i);
-  return -1;
-}
-
-void Animator::warnUnknown(std::string_view name) {
-  for (const std::string& w : warned_)
-    if (w == name) return;
-  warned_.emplace_back(name);
-  log_.warning("animator \"" + controller_.name + "\": no parameter \"" + std::string(name) +
-               "\" of that type");
+void Animator::onCreate() {
+  if (AnimationStateMachine* m = machine()) state_ = m->stateName();
 }
 
 bool Animator::setFloat(std::string_view name, float value) {
-  const int p = findParam(name, ParamType::Float);
-  if (p < 0) {
-    warnUnknown(name);
-    return false;
-  }
-  params_[p].value = std::isfinite(value) ? value : 0.0f;
-  return true;
+  AnimationStateMachine* m = machine();
+  return m && m->setFloat(name, value);
 }
 
 bool Animator::setTrigger(std::string_view name) {
-  const int p = findParam(name, ParamType::Trigger);
-  if (p < 0) {
-    warnUnknown(name);
-    return false;
-  }
-  params_[p].set = true;
-  return true;
+  AnimationStateMachine* m = machine();
+  return m && m->setTrigger(name);
 }
 
 bool Animator::resetTrigger(std::string_view name) {
-  const int p = findParam(name, ParamType::Trigger);
-  if (p < 0) {
-    warnUnknown(name);
-    return false;
+  AnimationStateMachine* m = machine();
+  return m && m->resetTrigger(name);
+}
+
+float Animator::getFloat(std::string_view name) {
+  AnimationStateMachine* m = machine();
+  return m ? m->getFloat(name) : 0.0f;
+}
+
+bool Animator::isTriggerSet(std::string_view name) {
+  AnimationStateMachine* m = machine();
+  return m && m->isTriggerSet(name);
+}
+
+const std::string& Animator::stateName() {
+  AnimationStateMachine* m = machine();
+  return m ? m->stateName() : kNoState;
+}
+
+void Animator::bindParts() {
+  bound_ = true;
+  parts_.clear();
+  bool any = false;
+  for (const std::string& name : machine_->rig().parts) {
+    Transform* t = findPart(transform(), name);
+    if (t == &transform()) t = nullptr;  // the root is moved by the game, not the clips
+    parts_.push_back({t, t ? t->localPosition() : Vec3(0.0f),
+                      t ? t->localRotation() : identityRotation()});
+    any |= t != nullptr;
   }
-  params_[p].set = false;
-  return true;
+  machine_->setEvaluatePose(any || poseWanted_);
 }
 
-float Animator::getFloat(std::string_view name) const {
-  const int p = findParam(name, ParamType::Float);
-  return p < 0 ? 0.0f : params_[p].value;
-}
-
-bool Animator::isTriggerSet(std::string_view name) const {
-  const int p = findParam(name, ParamType::Trigger);
-  return p >= 0 && params_[p].set;
-}
-
-const std::string& Animator::stateName() const {
-  return current_ >= 0 ? states_[current_].desc->name : kNoState;
-}
-
-float Animator::normalizedTime() const {
-  if (current_ < 0) return 0.0f;
-  const Clip* clip = states_[current_].clip;
-  return clip && clip->length > 0.0f ? clipTime_ / clip->length : 0.0f;
-}
-
-float Animator::rate(int state) const {
-  const State& s = states_[state];
-  float r = s.desc->speed;
-  if (s.speedParam >= 0) r *= params_[s.speedParam].value;
-  return std::isfinite(r) ? std::max(0.0f, r) : 0.0f;
-}
-
-bool Animator::ready(const Edge& e) const {
-  if (e.from >= 0 && e.from != current_) return false;
-  if (e.from < 0 && e.to == current_ && !e.toSelf) return false;
-  if (e.exitTime >= 0.0f && normalizedTime() < e.exitTime) return false;
-  for (const Cond& c : e.conds) {
-    const Param& p = params_[c.param];
-    const bool holds = c.kind == ConditionKind::Trigger   ? p.set
-                       : c.kind == ConditionKind::Greater ? p.value > c.threshold
-                                                          : p.value < c.threshold;
-    if (!holds) return false;
-  }
-  return true;
-}
-
-void Animator::enter(const Edge& e) {
-  for (const Cond& c : e.conds)
-    if (c.kind == ConditionKind::Trigger) params_[c.param].set = false;
-  previous_ = e.blend > 0.0f ? current_ : -1;
-  previousClipTime_ = clipTime_;
-  blendTime_ = 0.0f;
-  blendLength_ = e.blend;
-  current_ = e.to;
-  stateTime_ = 0.0f;
-  clipTime_ = 0.0f;
-}
-
-void Animator::evaluate(int state, float clipTime, Pose& pose) const {
-  pose.reset(controller_.rig.parts.size());
-  const Clip* clip = states_[state].clip;
-  if (!clip || !clip->evaluate) return;
-  float t = clipTime;
-  if (clip->length > 0.0f) t = clip->loop ? std::fmod(t, clip->length) : std::min(t, clip->length);
-  clip->evaluate(t, pose);
-}
-
-void Animator::update(float dt) {
-  if (current_ < 0) return;
-  if (!(dt >= 0.0f)) dt = 0.0f;
-  // Advance the clips; a finished cross-fade drops the faded state.
-  stateTime_ += dt;
-  clipTime_ += dt * rate(current_);
-  if (previous_ >= 0) {
-    previousClipTime_ += dt * rate(previous_);
-    blendTime_ += dt;
-    if (blendTime_ >= blendLength_) previous_ = -1;
-  }
-  // At most one transition per update, the first that is ready, never mid-fade.
-  if (previous_ < 0)
-    for (const Edge& e : edges_)
-      if (ready(e)) {
-        enter(e);
-        break;
-      }
-  if (!evaluatePose_) return;
-  evaluate(current_, clipTime_, pose_);
-  if (previous_ >= 0) {
-    evaluate(previous_, previousClipTime_, scratch_);
-    blendPose(scratch_, pose_, blendLength_ > 0.0f ? blendTime_ / blendLength_ : 1.0f);
-    std::swap(pose_, scratch_);
+void Animator::onAfterUpdate() {
+  AnimationStateMachine* m = machine();
+  if (!m) return;
+  if (!bound_ || (poseWanted_ && !m->evaluatesPose())) bindParts();
+  m->update(engine().time.deltaTime);
+  if (state_ != m->stateName()) state_ = m->stateName();
+  stateTime_ = m->stateTime();
+  if (!m->evaluatesPose()) return;
+  const Pose& pose = m->pose();
+  for (size_t i = 0; i < parts_.size() && i < pose.parts.size(); ++i) {
+    const Part& p = parts_[i];
+    if (!p.transform) continue;
+    p.transform->setLocalRotation(p.restRotation * pose.parts[i].rotation);
+    p.transform->setLocalPosition(p.restPosition + pose.parts[i].offset);
   }
 }
+
+void registerAnimComponents(ComponentRegistry& registry) { registry.add<Animator>(); }
 
 }  // namespace sky

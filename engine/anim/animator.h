@@ -1,99 +1,77 @@
-// Animator: runs one AnimatorController for one model. Game components set float
-// parameters and triggers during their per-frame step; the animator's update (once per
-// frame, after the per-frame steps) takes at most one transition, advances the clips and
-// writes the pose, which the renderer applies to the model's named parts.
+// The Animator component: an object's animation state machine (state_machine.h) with
+// the controller named by its "controller" field ("cockroach", see cockroach.h).
 //
-// Triggers stay set until a transition that tests them is taken; that transition
-// consumes every trigger it tested. Transitions do not interrupt a cross-fade. Headless
-// runs switch pose evaluation off: parameters, states and times behave the same.
+// Game components call setFloat / setTrigger during their steps. Every after-update
+// step (stage 5 of the frame) the machine advances by the frame's game time (so a
+// paused game holds still) and, when the object has child objects named like the
+// controller's parts, poses them: each part's local rotation and offset are applied on
+// top of the placement it had when first posed. The same happens in headless runs,
+// which simply draw nothing.
+//
+// Fields (scene names): "controller"; one field per parameter, named as the parameter
+// ("speed", "attack", "die": a float, or a bool that is true while the trigger is set);
+// read for traces: "state", "stateTime". Operations: "SetFloat"(name, value),
+// "SetTrigger"(name), "ResetTrigger"(name).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/anim/controller.h"
-#include "engine/anim/pose.h"
+#include "engine/anim/state_machine.h"
+#include "engine/core/component.h"
+#include "engine/math/math.h"
 
 namespace sky {
 
-class Log;
+class ComponentRegistry;
 
-class Animator {
+class Animator : public Component {
+  SKY_COMPONENT(Animator)
  public:
-  // `controller` must outlive the animator (the shipped ones are static). Transitions
-  // naming an unknown state or parameter are reported to `log` and left out.
-  Animator(const AnimatorController& controller, Log& log);
+  void describe(Fields& f) override;
+  void onCreate() override;
+  void onAfterUpdate() override;
 
-  // False, with one warning per name, for a parameter the controller does not have
-  // (or one of the other type).
+  // False when the controller has no such parameter (warned once per name).
   bool setFloat(std::string_view name, float value);
   bool setTrigger(std::string_view name);
   bool resetTrigger(std::string_view name);
-  float getFloat(std::string_view name) const;  // 0 when unknown
-  bool isTriggerSet(std::string_view name) const;
+  float getFloat(std::string_view name);
+  bool isTriggerSet(std::string_view name);
+  const std::string& stateName();
 
-  // Steps `dt` seconds (negative or NaN counts as 0).
-  void update(float dt);
+  // The machine, or nullptr when the controller is unknown.
+  AnimationStateMachine* machine();
+  // A renderer that draws the model's parts from pose() itself asks for it here, so the
+  // pose is evaluated even when the object has no part objects.
+  void wantPose() { poseWanted_ = true; }
 
-  const std::string& stateName() const;
-  float stateTime() const { return stateTime_; }  // seconds since the state was entered
-  // Clip time over clip length: 1 when a clip has played once (beyond 1 for loops).
-  float normalizedTime() const;
-  bool inTransition() const { return previous_ >= 0; }
-
-  void setEvaluatePose(bool evaluate) { evaluatePose_ = evaluate; }
-  const Pose& pose() const { return pose_; }
-  const Rig& rig() const { return controller_.rig; }
-  const AnimatorController& controller() const { return controller_; }
+  std::string controller = "cockroach";
 
  private:
-  struct Param {
-    const ParamDesc* desc;
-    float value;
-    bool set;  // triggers
+  struct Part {
+    Transform* transform;
+    Vec3 restPosition;
+    Quat restRotation;
   };
-  struct State {
-    const StateDesc* desc;
-    const Clip* clip;  // nullptr: rest pose
-    int speedParam;    // -1 when none
-  };
-  struct Cond {
-    ConditionKind kind;
-    int param;
-    float threshold;
-  };
-  struct Edge {
-    int from;  // -1: any state
-    int to;
-    std::vector<Cond> conds;
-    float exitTime;
-    float blend;
-    bool toSelf;
-  };
+  void bindParts();
+  void SetFloatOp(std::string name, float value) { setFloat(name, value); }
+  void SetTriggerOp(std::string name) { setTrigger(name); }
+  void ResetTriggerOp(std::string name) { resetTrigger(name); }
 
-  int findParam(std::string_view name, ParamType type) const;
-  int findState(std::string_view name) const;
-  void warnUnknown(std::string_view name);
-  bool ready(const Edge& e) const;
-  void enter(const Edge& e);
-  float rate(int state) const;
-  void evaluate(int state, float clipTime, Pose& pose) const;
-
-  const AnimatorController& controller_;
-  Log& log_;
-  std::vector<Param> params_;
-  std::vector<State> states_;
-  std::vector<Edge> edges_;
-  std::vector<std::string> warned_;
-  int current_ = -1;
+  std::unique_ptr<AnimationStateMachine> machine_;
+  std::string builtFor_;  // the controller name machine_ was made for
+  bool reportedUnknown_ = false;
+  std::vector<Part> parts_;  // rig order; null transform for a part the model lacks
+  bool bound_ = false;
+  bool poseWanted_ = false;
+  std::string state_;  // for traces
   float stateTime_ = 0.0f;
-  float clipTime_ = 0.0f;
-  int previous_ = -1;  // the state faded out during a cross-fade
-  float previousClipTime_ = 0.0f;
-  float blendTime_ = 0.0f, blendLength_ = 0.0f;
-  bool evaluatePose_ = true;
-  Pose pose_, scratch_;
 };
+
+// Registers Animator for scene files and template copies.
+void registerAnimComponents(ComponentRegistry& registry);
 
 }  // namespace sky

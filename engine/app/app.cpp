@@ -5,6 +5,8 @@
 
 #include "engine/audio/audio_module.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_module.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/settings_store.h"
 
@@ -58,6 +60,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
   audio_ = std::make_unique<AudioModule>(engine, audio);
   engine.addSystem(audio_.get());
 
+  installUi(engine);
+
   if (options_.registerGame) options_.registerGame(engine);
 }
 
@@ -79,11 +83,9 @@ std::string App::start(const std::string& scene) {
 void App::frame(double dt) { engine.stepFrame(dt); }
 
 std::string App::injectPointer(const std::string& kind, int id, float x, float y) {
-  (void)kind;
-  (void)id;
-  (void)x;
-  (void)y;
-  return "no UI event system in this build";
+  auto* ui = engine.hasScene() ? engine.scene().system<UiEventSystem>() : nullptr;
+  if (!ui) return "no UI event system in this scene";
+  return ui->injectPointer(kind, id, Vec2(x, y));
 }
 
 }  // namespace sky

@@ -11,6 +11,7 @@
 // Values cross the boundary as JSON through `FieldCodec<T>`.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -213,6 +214,27 @@ struct FieldCodec<std::vector<T>> {
       auto err = FieldCodec<T>::write(item, j[i], c);
       if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
       out[i] = std::move(item);
+    }
+    v = std::move(out);
+    return {};
+  }
+};
+
+template <class T, size_t N>
+struct FieldCodec<std::array<T, N>> {
+  static constexpr const char* kName = "array";
+  static Json read(const std::array<T, N>& v, RefContext* c) {
+    Json a = Json::array();
+    for (auto& x : v) a.push_back(FieldCodec<T>::read(x, c));
+    return a;
+  }
+  // A shorter array leaves the remaining elements as they were.
+  static std::string write(std::array<T, N>& v, const Json& j, RefContext* c) {
+    if (!j.is_array() || j.size() > N) return "expected an array of at most " + std::to_string(N);
+    std::array<T, N> out = v;
+    for (size_t i = 0; i < j.size(); ++i) {
+      auto err = FieldCodec<T>::write(out[i], j[i], c);
+      if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
     }
     v = std::move(out);
     return {};

@@ -252,6 +252,18 @@ void NavGeometry::add(const std::vector<glm::vec3>& verts, const std::vector<uin
   solids.push_back(std::move(solid));
 }
 
+void NavGeometry::append(const NavGeometry& other) {
+  const auto base = static_cast<uint32_t>(vertices.size());
+  vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+  for (uint32_t i : other.indices) indices.push_back(base + i);
+  walkable.resize(indices.size() / 3 - other.triangleCount(), 1);
+  if (other.walkable.empty())
+    walkable.resize(indices.size() / 3, 1);
+  else
+    walkable.insert(walkable.end(), other.walkable.begin(), other.walkable.end());
+  solids.insert(solids.end(), other.solids.begin(), other.solids.end());
+}
+
 float NavMesh::Path::length() const {
   float sum = 0.0f;
   for (size_t i = 1; i < corners.size(); ++i) {

@@ -36,6 +36,8 @@ struct NavGeometry {
 
   // Appends one object's triangles, in world space; `tris` index into `verts`.
   void add(const std::vector<glm::vec3>& verts, const std::vector<uint32_t>& tris, bool isWalkable);
+  // Appends everything of `other`, keeping its walkable flags and obstacles.
+  void append(const NavGeometry& other);
   size_t triangleCount() const { return indices.size() / 3; }
 };
 

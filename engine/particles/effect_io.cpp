@@ -178,13 +178,20 @@ const std::map<std::string, Reader, std::less<>>& readers() {
   return table;
 }
 
+void report(const std::string& text, Log& log, std::string* error) {
+  if (error)
+    *error = text;
+  else
+    log.error(text);
+}
+
 }  // namespace
 
 std::optional<EffectDesc> parseEffect(std::string_view text, const std::string& where,
-                                      const std::string& name, Log& log) {
+                                      const std::string& name, Log& log, std::string* error) {
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    log.error(where + ": not a JSON object; effect \"" + name + "\" not loaded");
+    report(where + ": not a JSON object; effect \"" + name + "\" not loaded", log, error);
     return std::nullopt;
   }
   EffectDesc d;
@@ -202,16 +209,17 @@ std::optional<EffectDesc> parseEffect(std::string_view text, const std::string& 
   return d;
 }
 
-std::optional<EffectDesc> loadEffect(const std::string& dir, const std::string& name, Log& log) {
+std::optional<EffectDesc> loadEffect(const std::string& dir, const std::string& name, Log& log,
+                                     std::string* error) {
   const std::string path = dir + "/" + name + ".json";
   std::ifstream in(path);
   if (!in) {
-    log.error(path + ": cannot be read; effect \"" + name + "\" not loaded");
+    report(path + ": cannot be read; effect \"" + name + "\" not loaded", log, error);
     return std::nullopt;
   }
   std::stringstream text;
   text << in.rdbuf();
-  return parseEffect(text.str(), path, name, log);
+  return parseEffect(text.str(), path, name, log, error);
 }
 
 int EffectLibrary::loadDirectory(const std::string& dir, Log& log) {

@@ -21,11 +21,14 @@ namespace sky {
 
 class Log;
 
-// nullopt (and an error) only when the text is not a JSON object.
+// nullopt only when the text is not a JSON object (reported as loadEffect does).
 std::optional<EffectDesc> parseEffect(std::string_view json, const std::string& where,
-                                      const std::string& name, Log& log);
-// Reads `<dir>/<name>.json`; nullopt (and an error) when it cannot be read or parsed.
-std::optional<EffectDesc> loadEffect(const std::string& dir, const std::string& name, Log& log);
+                                      const std::string& name, Log& log,
+                                      std::string* error = nullptr);
+// Reads `<dir>/<name>.json`; nullopt when it cannot be read or parsed, with the reason in
+// `*error` when given, else logged as an error. Field problems are always logged.
+std::optional<EffectDesc> loadEffect(const std::string& dir, const std::string& name, Log& log,
+                                     std::string* error = nullptr);
 
 // Every effect of a folder, by file name without ".json".
 class EffectLibrary {

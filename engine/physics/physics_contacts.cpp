@@ -1,9 +1,10 @@
-// Contact events: after each step the world's contact manifolds are compared with the
-// pairs that touched after the previous step.
+// Contact events: after each step the pairs found touching (solid pairs from Bullet's
+// contact manifolds, trigger pairs from physics_triggers.cpp) are compared with those
+// that touched after the previous step.
 //
-// A pair is a (body, shape) x (body, shape) couple. It starts touching when one of its
-// contact points has a separation <= 0, and keeps touching while Bullet keeps any point
-// for it (Bullet drops points a little apart), so a body resting on a surface does not
+// A pair is a (body, shape) x (body, shape) couple. It starts touching at a separation
+// <= 0, and keeps touching while it stays within a small distance (Bullet keeps contact
+// points until the shapes are a little apart), so a body resting on a surface does not
 // flicker in and out. Trigger pairs report enter and exit; solid pairs report enter with
 // their contact points. Removing or disabling a body (or one of its shapes) ends its pairs
 // at once, with exits for the trigger pairs.
@@ -25,7 +26,7 @@ ShapeRef PhysicsWorld::refOf(uint32_t slot, int shape) const {
 }
 
 void PhysicsWorld::collectContacts() {
-  candidates_.clear();
+  // candidates_ already holds the trigger pairs found during the step.
   btDispatcher& dispatcher = *bullet().getDispatcher();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -34,7 +35,7 @@ void PhysicsWorld::collectContacts() {
     if (n == 0) continue;
     const Body* b0 = bodyOf(m->getBody0());
     const Body* b1 = bodyOf(m->getBody1());
-    const bool trigger = b0->trigger || b1->trigger;
+    if (b0->trigger || b1->trigger) continue;  // trigger pairs are tested on their own
     const btManifoldPoint& p0 = m->getContactPoint(0);
     int s0 = b0->shapeOfChild(p0.m_index0);
     int s1 = b1->shapeOfChild(p0.m_index1);
@@ -46,7 +47,7 @@ void PhysicsWorld::collectContacts() {
     const Body* b = c.swapped ? b0 : b1;
     if (c.swapped) std::swap(s0, s1);
     c.key = PairKey{a->slot, b->slot, static_cast<uint16_t>(s0), static_cast<uint16_t>(s1),
-                    static_cast<uint8_t>(trigger)};
+                    0};
     c.penetrating = penetrating;
     c.manifold = m;
     candidates_.push_back(c);

@@ -77,9 +77,29 @@ btDefaultCollisionConstructionInfo poolSizes() {
 
 }  // namespace
 
+// The dispatcher knows its world, so that trigger pairs can be tested by it.
+struct Dispatcher : public btCollisionDispatcher {
+  Dispatcher(btCollisionConfiguration* c, PhysicsWorld* w) : btCollisionDispatcher(c), owner(w) {}
+  PhysicsWorld* owner;
+};
+
 struct PhysicsWorld::Bullet {
+  explicit Bullet(PhysicsWorld* owner) : dispatcher(&config, owner) {
+    dispatcher.setNearCallback(&Bullet::nearCallback);
+  }
+  // Trigger pairs are tested by the world; solid pairs go through Bullet's manifolds.
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                           const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (o0->hasContactResponse() && o1->hasContactResponse()) {
+      btCollisionDispatcher::defaultNearCallback(pair, d, info);
+      return;
+    }
+    static_cast<Dispatcher&>(d).owner->testTriggerPair(o0, o1, d.needsCollision(o0, o1));
+  }
   btDefaultCollisionConfiguration config{poolSizes()};
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   LayerFilter filter;
@@ -119,7 +139,7 @@ ShapeDesc ShapeDesc::heightFieldOf(std::shared_ptr<const HeightFieldData> field)
   return d;
 }
 
-PhysicsWorld::PhysicsWorld(Log* log) : log_(log), bt_(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(Log* log) : log_(log), bt_(std::make_unique<Bullet>(this)) {
   layerRows_.fill(0xffffffffu);
   btDiscreteDynamicsWorld& w = bt_->world;
   w.setGravity(btVector3(0, kGravity, 0));
@@ -418,6 +438,7 @@ void PhysicsWorld::applyMassProps(Body& b) {
 void PhysicsWorld::step(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   applyPendingMoves();
+  candidates_.clear();  // trigger pairs add theirs during the step
   // One step of exactly dt: no substeps, no interpolation.
   bt_->world.stepSimulation(dt, 0, dt);
   followParents();

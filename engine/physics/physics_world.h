@@ -18,6 +18,7 @@
 
 #include "engine/physics/physics_types.h"
 
+class btCollisionObject;
 class btDiscreteDynamicsWorld;
 
 namespace sky {
@@ -138,6 +139,9 @@ class PhysicsWorld {
   void followParents();
   void refreshAabbs();
   void collectContacts();
+  // Called by the dispatcher during a step for a trigger pair whose bounds overlap;
+  // `moving` is false when both bodies are at rest.
+  void testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1, bool moving);
   void forgetPairs(uint32_t slot, int shape);  // shape -1: all shapes of the body
   ShapeRef refOf(uint32_t slot, int shape) const;
   void applyDrag(float dt);  // called by Bullet between solving and integrating
@@ -165,7 +169,7 @@ class PhysicsWorld {
     PairKey key;
     bool penetrating;
     bool swapped;  // the manifold's body 0 is our b
-    const void* manifold;
+    const void* manifold;  // solid pairs: their btPersistentManifold
   };
   std::vector<PairKey> touching_;
   std::vector<PairKey> nextTouching_;

@@ -22,10 +22,10 @@ struct CameraView {
   float fieldOfView = 60.0f;  // vertical, degrees
   float nearClip = 0.3f;      // scene units
   float farClip = 1000.0f;
-  float aspect = 0.0f;  // width / height; 0 takes the target's (or window's) shape
+  float aspect = 0.0f;     // width / height; 0 takes the target's (or window's) shape
   bool clearColor = true;  // false keeps the colour already there (overlay cameras)
   glm::vec4 background{0.53f, 0.74f, 0.92f, 1.0f};  // sky colour when clearing, 0..1
-  RenderTexture* target = nullptr;  // null: the window's default framebuffer
+  RenderTexture* target = nullptr;                  // null: the window's default framebuffer
 };
 
 struct Ray {

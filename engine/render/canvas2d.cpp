@@ -92,12 +92,14 @@ Canvas2D::~Canvas2D() {
   if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
 }
 
-void Canvas2D::begin(glm::ivec2 size, RenderTexture* target) {
+void Canvas2D::begin(glm::ivec2 size, RenderTexture* target, glm::ivec2 viewport) {
   if (active_) end();
   active_ = true;
-  screen_ = target ? glm::ivec2(target->width(), target->height()) : size;
+  screen_ = size;
+  if (viewport.x <= 0 || viewport.y <= 0)
+    viewport = target ? glm::ivec2(target->width(), target->height()) : size;
   glBindFramebuffer(GL_FRAMEBUFFER, target ? target->framebuffer() : 0);
-  glViewport(0, 0, screen_.x, screen_.y);
+  glViewport(0, 0, viewport.x, viewport.y);
   vertices_.clear();
   batchTexture_ = 0;
 }
@@ -110,7 +112,7 @@ glm::vec4 Canvas2D::spriteUv(SpriteKind kind) const {
   return {o.x + 0.5f, o.y + 0.5f, o.x + kSpriteCell - 0.5f, o.y + kSpriteCell - 0.5f};
 }
 
-void Canvas2D::quad(const Rect& r, glm::vec4 uv, glm::vec4 color, unsigned texture) {
+void Canvas2D::quad(const ScreenRect& r, glm::vec4 uv, glm::vec4 color, unsigned texture) {
   if (!active_ || r.width <= 0 || r.height <= 0) return;
   if (texture != batchTexture_) {
     flush();
@@ -124,34 +126,50 @@ void Canvas2D::quad(const Rect& r, glm::vec4 uv, glm::vec4 color, unsigned textu
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
-void Canvas2D::drawRect(const Rect& rect, glm::vec4 color) {
+void Canvas2D::clippedQuad(const ScreenRect& r, glm::vec4 uv, glm::vec4 color, unsigned texture,
+                           float clipRight) {
+  if (r.x >= clipRight) return;
+  if (r.x + r.width <= clipRight) {
+    quad(r, uv, color, texture);
+    return;
+  }
+  float kept = (clipRight - r.x) / r.width;
+  quad({r.x, r.y, clipRight - r.x, r.height}, {uv.x, uv.y, uv.x + (uv.z - uv.x) * kept, uv.w},
+       color, texture);
+}
+
+void Canvas2D::drawRect(const ScreenRect& rect, glm::vec4 color) {
   drawSprite(SpriteKind::White, rect, color);
 }
 
-void Canvas2D::drawSprite(SpriteKind kind, const Rect& rect, glm::vec4 color) {
+void Canvas2D::drawSprite(SpriteKind kind, const ScreenRect& rect, glm::vec4 color,
+                          float border, float fill) {
   glm::vec4 px = spriteUv(kind);
   glm::vec4 uv = px / glm::vec4(atlasSize_, atlasSize_);
-  int border = spriteBorder(kind, kSpriteCell);
-  if (border <= 0) {
-    quad(rect, uv, color, atlas_->id());
+  float clipRight = rect.x + rect.width * std::clamp(fill, 0.0f, 1.0f);
+  int spriteBorderPx = spriteBorder(kind, kSpriteCell);
+  if (spriteBorderPx <= 0 || border == 0.0f) {
+    clippedQuad(rect, uv, color, atlas_->id(), clipRight);
     return;
   }
   // Nine slices: corners keep their shape, edges stretch one way, the middle both.
-  float b = std::min({static_cast<float>(border), rect.width * 0.5f, rect.height * 0.5f,
-                      std::min(rect.width, rect.height) * 0.25f});
-  float bu = static_cast<float>(border) / atlasSize_.x, bv = static_cast<float>(border) / atlasSize_.y;
+  float b = border > 0 ? border
+                       : std::min(static_cast<float>(spriteBorderPx),
+                                  std::min(rect.width, rect.height) * 0.25f);
+  b = std::min({b, rect.width * 0.5f, rect.height * 0.5f});
+  float bu = static_cast<float>(spriteBorderPx) / atlasSize_.x;
+  float bv = static_cast<float>(spriteBorderPx) / atlasSize_.y;
   float xs[4] = {rect.x, rect.x + b, rect.x + rect.width - b, rect.x + rect.width};
   float ys[4] = {rect.y, rect.y + b, rect.y + rect.height - b, rect.y + rect.height};
   float us[4] = {uv.x, uv.x + bu, uv.z - bu, uv.z};
   float vs[4] = {uv.w, uv.w - bv, uv.y + bv, uv.y};  // bottom to top of the quad
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i)
-      quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
-           {us[i], vs[j + 1], us[i + 1], vs[j]}, color, atlas_->id());
+      clippedQuad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                  {us[i], vs[j + 1], us[i + 1], vs[j]}, color, atlas_->id(), clipRight);
 }
 
-void Canvas2D::drawImage(const Texture& texture, const Rect& rect, glm::vec4 color,
-                         glm::vec4 uv) {
+void Canvas2D::drawImage(const Texture& texture, const ScreenRect& rect, glm::vec4 color, glm::vec4 uv) {
   quad(rect, uv, color, texture.id());
 }
 
@@ -166,13 +184,13 @@ void Canvas2D::drawText(std::string_view text, glm::vec2 pen, float size, glm::v
     if (lineEnd == std::string_view::npos) lineEnd = text.size();
     std::string_view lineText = text.substr(lineStart, lineEnd - lineStart);
     float width = font_.measure(lineText, size);
-    float x = pen.x - (align == TextAlign::Center ? width * 0.5f
+    float x = pen.x - (align == TextAlign::Center  ? width * 0.5f
                        : align == TextAlign::Right ? width
                                                    : 0.0f);
     float y = pen.y - line * lineHeight;
     for (size_t pos = 0; pos < lineText.size();) {
       const GlyphBox& g = font_.glyph(nextCodePoint(lineText, pos));
-      Rect r{x + g.min.x * scale, y + g.min.y * scale, (g.max.x - g.min.x) * scale,
+      ScreenRect r{x + g.min.x * scale, y + g.min.y * scale, (g.max.x - g.min.x) * scale,
              (g.max.y - g.min.y) * scale};
       glm::vec4 uv = glm::vec4(g.texMin, g.texMax) / glm::vec4(atlasSize_, atlasSize_);
       quad(r, uv, color, atlas_->id());
@@ -182,12 +200,25 @@ void Canvas2D::drawText(std::string_view text, glm::vec2 pen, float size, glm::v
   }
 }
 
-void Canvas2D::drawTextCentered(std::string_view text, const Rect& rect, float size,
+void Canvas2D::drawTextCentered(std::string_view text, const ScreenRect& rect, float size,
                                 glm::vec4 color) {
+  drawTextInRect(text, rect, size, color, TextAlign::Center, TextVerticalAlign::Middle);
+}
+
+void Canvas2D::drawTextInRect(std::string_view text, const ScreenRect& rect, float size,
+                              glm::vec4 color, TextAlign align, TextVerticalAlign vertical) {
   if (!font_.baked()) return;
-  // Centre the span from the descender to the ascender of one line.
-  float baseline = rect.y + rect.height * 0.5f - (font_.ascent(size) + font_.descent(size)) * 0.5f;
-  drawText(text, {rect.x + rect.width * 0.5f, baseline}, size, color, TextAlign::Center);
+  int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  float ascent = font_.ascent(size), descent = font_.descent(size);
+  float block = ascent - descent + (lines - 1) * font_.lineHeight(size);
+  // The first line's baseline: the block's top less one ascent.
+  float top = vertical == TextVerticalAlign::Top      ? rect.y + rect.height
+              : vertical == TextVerticalAlign::Bottom ? rect.y + block
+                                                      : rect.y + (rect.height + block) * 0.5f;
+  float x = align == TextAlign::Left     ? rect.x
+            : align == TextAlign::Right ? rect.x + rect.width
+                                         : rect.x + rect.width * 0.5f;
+  drawText(text, {x, top - ascent}, size, color, align);
 }
 
 void Canvas2D::flush() {

@@ -26,12 +26,13 @@ class RenderTexture;
 class ShaderProgram;
 class Texture;
 
-struct Rect {
+struct ScreenRect {
   float x = 0, y = 0;  // bottom-left corner, pixels
   float width = 0, height = 0;
 };
 
 enum class TextAlign { Left, Center, Right };
+enum class TextVerticalAlign { Top, Middle, Bottom };
 
 class Canvas2D {
  public:
@@ -44,19 +45,29 @@ class Canvas2D {
   Canvas2D& operator=(const Canvas2D&) = delete;
 
   // Starts a pass over a screen of `size` pixels, drawing into `target` (null: the window).
-  void begin(glm::ivec2 size, RenderTexture* target = nullptr);
-  void drawRect(const Rect& rect, glm::vec4 color);
-  // Nine-slice sprites (rounded rect, button) keep their corners at any size.
-  void drawSprite(SpriteKind kind, const Rect& rect, glm::vec4 color);
+  // `viewport` is the drawable's size in real pixels when it differs from `size` (a high-DPI
+  // window); the picture is scaled to fill it. Zero: the same as `size` (or the target's).
+  void begin(glm::ivec2 size, RenderTexture* target = nullptr, glm::ivec2 viewport = {0, 0});
+  void drawRect(const ScreenRect& rect, glm::vec4 color);
+  // Nine-slice sprites (rounded rect, button, bar) keep their corners at any size; `border`
+  // is the corner size in screen pixels (negative: a quarter of the shorter side, at most
+  // the sprite's own). `fill` below 1 draws only that fraction of the width, from the left
+  // (health bars).
+  void drawSprite(SpriteKind kind, const ScreenRect& rect, glm::vec4 color, float border = -1.0f,
+                  float fill = 1.0f);
   // `uv`: (u0, v0, u1, v1) of the texture, v = 0 at the picture's top row.
-  void drawImage(const Texture& texture, const Rect& rect, glm::vec4 color,
+  void drawImage(const Texture& texture, const ScreenRect& rect, glm::vec4 color,
                  glm::vec4 uv = {0, 0, 1, 1});
   // One or more lines of UTF-8 text; `pen` is the left (or centre, or right) end of the
   // first line's baseline; later lines go down by the line height. `size` in pixels.
   void drawText(std::string_view text, glm::vec2 pen, float size, glm::vec4 color,
                 TextAlign align = TextAlign::Left);
   // Text centred in a rectangle, both ways.
-  void drawTextCentered(std::string_view text, const Rect& rect, float size, glm::vec4 color);
+  void drawTextCentered(std::string_view text, const ScreenRect& rect, float size, glm::vec4 color);
+  // Text placed in a rectangle: lines aligned left, centre or right, the block at the top,
+  // middle or bottom (UI labels).
+  void drawTextInRect(std::string_view text, const ScreenRect& rect, float size, glm::vec4 color,
+                      TextAlign align, TextVerticalAlign vertical);
   void end();
 
   const FontAtlas& font() const { return font_; }
@@ -69,7 +80,10 @@ class Canvas2D {
     glm::vec2 uv;
     glm::vec4 color;
   };
-  void quad(const Rect& rect, glm::vec4 uvRect, glm::vec4 color, unsigned texture);
+  void quad(const ScreenRect& rect, glm::vec4 uvRect, glm::vec4 color, unsigned texture);
+  // Like quad, cut off right of `clipRight` (screen x), texture coordinates cut to match.
+  void clippedQuad(const ScreenRect& rect, glm::vec4 uvRect, glm::vec4 color, unsigned texture,
+                   float clipRight);
   glm::vec4 spriteUv(SpriteKind kind) const;  // pixel rectangle in the atlas
   void flush();
 

@@ -30,7 +30,8 @@ bool FontAtlas::bake(const std::string& ttfPath, float pixelHeight, int width, i
                                   std::istreambuf_iterator<char>());
   stbtt_fontinfo info;
   if (!file.good() && !file.eof()) data.clear();
-  if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+  if (data.empty() ||
+      !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
     log.error("render: cannot load font " + ttfPath);
     return false;
   }
@@ -99,7 +100,11 @@ float FontAtlas::measure(std::string_view utf8, float size) const {
 char32_t nextCodePoint(std::string_view text, size_t& pos) {
   auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char b0 = byte(pos);
-  int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+  int length = b0 < 0x80           ? 1
+               : (b0 >> 5) == 0x6  ? 2
+               : (b0 >> 4) == 0xE  ? 3
+               : (b0 >> 3) == 0x1E ? 4
+                                   : 0;
   if (length == 0 || pos + length > text.size()) {
     ++pos;
     return 0xFFFD;

@@ -12,8 +12,8 @@ bool gLoaded = false;
 
 std::string loadGLFunctions(void* (*lookup)(const char*)) {
   std::string missing;
-#define SKY_GL_LOAD(type, name)                                  \
-  name = reinterpret_cast<type>(lookup(#name));                  \
+#define SKY_GL_LOAD(type, name)                 \
+  name = reinterpret_cast<type>(lookup(#name)); \
   if (!name) missing += (missing.empty() ? "" : ", ") + std::string(#name);
   SKY_GL_FUNCTIONS(SKY_GL_LOAD)
 #undef SKY_GL_LOAD

@@ -70,7 +70,7 @@ HeightField HeightField::generate(const HeightFieldSettings& settings) {
           0.15f + 0.85f * fractalNoise(x / feature, z / feature, settings.octaves, settings.seed);
       // The coast wobbles with its own noise so the island is not a perfect circle.
       float coast = 0.8f + 0.4f * valueNoise(x / (radius * 0.5f), z / (radius * 0.5f),
-                                            settings.seed ^ 0xA5A5u);
+                                             settings.seed ^ 0xA5A5u);
       float d = glm::length(glm::vec2(x, z)) / (radius * coast);
       float land = 1.0f - smoothstep(0.55f, 1.0f, d);
       float h = -settings.seaDepth + (settings.seaDepth + settings.height * hills) * land;
@@ -89,7 +89,8 @@ float HeightField::heightAt(float x, float z) const {
   float cell = size_ / cells_;
   float gx = std::clamp((x + size_ * 0.5f) / cell, 0.0f, static_cast<float>(cells_));
   float gz = std::clamp((z + size_ * 0.5f) / cell, 0.0f, static_cast<float>(cells_));
-  int ix = std::min(static_cast<int>(gx), cells_ - 1), iz = std::min(static_cast<int>(gz), cells_ - 1);
+  int ix = std::min(static_cast<int>(gx), cells_ - 1),
+      iz = std::min(static_cast<int>(gz), cells_ - 1);
   float tx = gx - ix, tz = gz - iz;
   float h00 = corner(ix, iz), h10 = corner(ix + 1, iz), h01 = corner(ix, iz + 1),
         h11 = corner(ix + 1, iz + 1);
@@ -112,7 +113,8 @@ MeshData HeightField::toMesh() const {
     }
     float jitter =
         1.0f + settings_.colorJitter * (2.0f * hash01(ix * 2 + tri, iz, settings_.seed) - 1.0f);
-    for (int k = 0; k < 3; ++k) c[k] = static_cast<std::uint8_t>(std::clamp(c[k] * jitter, 0.0f, 255.0f));
+    for (int k = 0; k < 3; ++k)
+      c[k] = static_cast<std::uint8_t>(std::clamp(c[k] * jitter, 0.0f, 255.0f));
     return c;
   };
   mesh.vertices.reserve(static_cast<size_t>(cells_) * cells_ * 6);

@@ -25,14 +25,14 @@ struct HeightBand {
 
 struct HeightFieldSettings {
   std::uint32_t seed = 1;
-  float size = 400.0f;         // side of the square, centred on the origin
-  int cells = 96;              // grid cells per side (clamped to 1..512)
-  float islandRadius = 150.0f; // land reaches about this far from the centre
-  float height = 30.0f;        // highest hills above sea level
-  float seaDepth = 8.0f;       // depth of the sea floor at the edges
-  float featureSize = 60.0f;   // size of the largest hills, scene units
+  float size = 400.0f;          // side of the square, centred on the origin
+  int cells = 96;               // grid cells per side (clamped to 1..512)
+  float islandRadius = 150.0f;  // land reaches about this far from the centre
+  float height = 30.0f;         // highest hills above sea level
+  float seaDepth = 8.0f;        // depth of the sea floor at the edges
+  float featureSize = 60.0f;    // size of the largest hills, scene units
   int octaves = 4;
-  float colorJitter = 0.06f;   // per-triangle brightness variation, 0..1
+  float colorJitter = 0.06f;  // per-triangle brightness variation, 0..1
   std::vector<HeightFieldFlat> flats;
   std::vector<HeightBand> bands;  // ascending `below`; empty: one grey band
 };

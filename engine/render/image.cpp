@@ -31,8 +31,8 @@ void Image::set(int x, int y, glm::u8vec4 color) {
 
 std::vector<std::uint8_t> encodePng(const Image& image) {
   std::vector<std::uint8_t> bytes;
-  if (image.empty() || image.pixels.size() < static_cast<size_t>(image.width) * image.height *
-                                                  image.channels)
+  if (image.empty() ||
+      image.pixels.size() < static_cast<size_t>(image.width) * image.height * image.channels)
     return bytes;
   auto append = [](void* context, void* data, int size) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(context);

@@ -11,9 +11,7 @@ std::uint32_t nextFamily() {
 }
 }  // namespace
 
-glm::vec4 colorFromBytes(int r, int g, int b, int a) {
-  return glm::vec4(r, g, b, a) / 255.0f;
-}
+glm::vec4 colorFromBytes(int r, int g, int b, int a) { return glm::vec4(r, g, b, a) / 255.0f; }
 
 Material::Material(std::string name, glm::vec4 color)
     : name_(std::move(name)), family_(nextFamily()) {
@@ -27,8 +25,10 @@ glm::vec4 Material::color(std::string_view property) const {
 
 void Material::setColor(std::string_view property, glm::vec4 color) {
   auto it = colors_.find(property);
-  if (it == colors_.end()) colors_.emplace(std::string(property), color);
-  else it->second = color;
+  if (it == colors_.end())
+    colors_.emplace(std::string(property), color);
+  else
+    it->second = color;
 }
 
 bool Material::hasColor(std::string_view property) const {

@@ -1,5 +1,6 @@
-// A mesh on the GPU: one vertex array (position, normal, colour) and its indices, uploaded
-// once from MeshData. The renderer draws it instanced; see renderer.h.
+// A mesh on the GPU: one vertex array (position, colour) and its indices, uploaded once from
+// MeshData. Normals stay on the CPU side: the lit shader shades each face flat from the
+// screen-space slope of its positions. The renderer draws meshes instanced; see renderer.h.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,7 @@ class Mesh {
   unsigned vertexArray() const { return vertexArray_; }
   int indexCount() const { return indexCount_; }
   int triangleCount() const { return indexCount_ / 3; }
+  int vertexCount() const { return vertexCount_; }  // after sharing equal corners
   const Bounds& bounds() const { return bounds_; }
   // Some vertex colour has alpha below 255 (soft-edged scorch marks, wings): drawn blended.
   bool translucent() const { return translucent_; }
@@ -28,6 +30,7 @@ class Mesh {
   Mesh() = default;
   unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   int indexCount_ = 0;
+  int vertexCount_ = 0;
   Bounds bounds_;
   bool translucent_ = false;
 };
@@ -36,7 +39,6 @@ class Mesh {
 // model matrix columns, 7 its colour.
 enum MeshAttribute : unsigned {
   kAttribPosition = 0,
-  kAttribNormal = 1,
   kAttribColor = 2,
   kAttribInstanceModel = 3,
   kAttribInstanceColor = 7,

@@ -79,8 +79,8 @@ MeshData makeBox(glm::vec3 size, Color8 color) {
   return m;
 }
 
-MeshData makeCylinder(float radiusBottom, float radiusTop, float height, int segments,
-                      Color8 color, bool caps) {
+MeshData makeCylinder(float radiusBottom, float radiusTop, float height, int segments, Color8 color,
+                      bool caps) {
   MeshData m;
   segments = std::max(segments, 3);
   float y0 = -height * 0.5f, y1 = height * 0.5f;
@@ -113,8 +113,7 @@ MeshData makeEllipsoid(glm::vec3 radii, int segments, int rings, Color8 color) {
   };
   for (int r = 0; r < rings; ++r) {
     for (int s = 0; s < segments; ++s) {
-      glm::vec3 a = point(r, s), b = point(r, s + 1), c = point(r + 1, s + 1),
-                d = point(r + 1, s);
+      glm::vec3 a = point(r, s), b = point(r, s + 1), c = point(r + 1, s + 1), d = point(r + 1, s);
       if (r > 0) m.addTriangleFacingAway(a, b, c, glm::vec3(0), color);
       if (r < rings - 1) m.addTriangleFacingAway(a, c, d, glm::vec3(0), color);
     }
@@ -153,8 +152,10 @@ MeshData makeDisc(float radius, int segments, Color8 centerColor, Color8 edgeCol
     std::uint32_t b = 1 + i, c = 1 + (i + 1) % segments;
     // Order each triangle so that its front (the cross product) faces +y.
     glm::vec3 cross = glm::cross(m.vertices[b].position, m.vertices[c].position);
-    if (cross.y > 0) m.indices.insert(m.indices.end(), {0u, b, c});
-    else m.indices.insert(m.indices.end(), {0u, c, b});
+    if (cross.y > 0)
+      m.indices.insert(m.indices.end(), {0u, b, c});
+    else
+      m.indices.insert(m.indices.end(), {0u, c, b});
   }
   return m;
 }

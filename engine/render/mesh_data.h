@@ -41,8 +41,7 @@ struct MeshData {
   // One flat triangle; its normal is cross(b - a, c - a).
   void addTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, Color8 color);
   // One flat triangle turned so that its front faces away from `inside` (convex shapes).
-  void addTriangleFacingAway(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside,
-                             Color8 color);
+  void addTriangleFacingAway(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside, Color8 color);
   // Appends `other` moved by `transform`. Normals follow the inverse transpose; a mirroring
   // transform (negative determinant) has its triangles turned so fronts stay outside.
   void append(const MeshData& other, const glm::mat4& transform);
@@ -54,8 +53,8 @@ struct MeshData {
 MeshData makeBox(glm::vec3 size, Color8 color);
 // Axis along y, height centred on the origin. radiusTop 0 makes a cone. Without caps the
 // ends stay open (thin limbs whose ends nobody sees: half the triangles).
-MeshData makeCylinder(float radiusBottom, float radiusTop, float height, int segments,
-                      Color8 color, bool caps = true);
+MeshData makeCylinder(float radiusBottom, float radiusTop, float height, int segments, Color8 color,
+                      bool caps = true);
 // Radii along x, y, z; `rings` bands from pole to pole.
 MeshData makeEllipsoid(glm::vec3 radii, int segments, int rings, Color8 color);
 // A ramp: full depth (z) at the bottom, rising to full height (y) at the back (-z) edge.

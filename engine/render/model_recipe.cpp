@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <functional>
-#include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -27,8 +27,7 @@ struct RecipeError {
 glm::vec3 readVec3(const json& j, const char* key, glm::vec3 fallback) {
   if (!j.contains(key)) return fallback;
   const json& v = j[key];
-  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-      !v[2].is_number())
+  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
     throw RecipeError{std::string("\"") + key + "\" must be an array of three numbers"};
   return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
@@ -61,7 +60,9 @@ Color8 parseColor(const json& v) {
   if (v.is_string()) {
     std::string s = v.get<std::string>();
     bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-               std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+               std::all_of(s.begin() + 1, s.end(), [](char c) {
+                 return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+               });
     if (!hex) throw RecipeError{"colour \"" + s + "\" is not #rrggbb or #rrggbbaa"};
     auto byte = [&](size_t at) {
       return static_cast<std::uint8_t>(std::stoi(s.substr(at, 2), nullptr, 16));
@@ -136,11 +137,11 @@ const std::map<std::string, ShapeBuilder>& shapeBuilders() {
   return builders;
 }
 
-const std::set<std::string> kShapeKeys = {
-    "type",  "size",  "position", "rotation", "from",    "to",     "thickness",
-    "color", "edgeColor", "segments", "rings", "taper", "caps", "mirrorX", "comment"};
-const std::set<std::string> kPartKeys = {"name",   "parent",      "pivot",  "spinAxis", "mirrorX",
-                                         "shapes", "heightfield", "comment"};
+const std::set<std::string> kShapeKeys = {"type",  "size",      "position", "rotation",  "from",
+                                          "to",    "thickness", "color",    "edgeColor", "segments",
+                                          "rings", "taper",     "caps",     "mirrorX",   "comment"};
+const std::set<std::string> kPartKeys = {"name",    "parent", "pivot",       "spinAxis",
+                                         "mirrorX", "shapes", "heightfield", "comment"};
 const std::set<std::string> kFieldKeys = {"seed",        "size",     "cells",       "islandRadius",
                                           "height",      "seaDepth", "featureSize", "octaves",
                                           "colorJitter", "flats",    "bands"};
@@ -190,7 +191,8 @@ HeightFieldSettings readHeightField(const json& j, const std::string& where, Log
     s.flats.push_back({{c.x, c.z}, readFloat(f, "radius", 10.0f), readFloat(f, "height", 2.0f)});
   }
   for (const json& b : j.value("bands", json::array()))
-    s.bands.push_back({readFloat(b, "below", 1e9f), readColor(b, "color", Color8{128, 128, 128, 255})});
+    s.bands.push_back(
+        {readFloat(b, "below", 1e9f), readColor(b, "color", Color8{128, 128, 128, 255})});
   std::sort(s.bands.begin(), s.bands.end(),
             [](const HeightBand& a, const HeightBand& b) { return a.below < b.below; });
   return s;
@@ -268,8 +270,7 @@ size_t ModelData::triangleCount() const {
   return n;
 }
 
-bool parseModelRecipe(std::string_view text, const std::string& source, ModelData& out,
-                      Log& log) {
+bool parseModelRecipe(std::string_view text, const std::string& source, ModelData& out, Log& log) {
   out = ModelData{};
   json root;
   try {

@@ -43,9 +43,9 @@ namespace sky {
 
 struct ModelPart {
   std::string name;
-  std::string parent;     // empty: hangs from the model's root
-  glm::vec3 pivot{0.0f};  // origin in model space; a child's local offset is its pivot
-                          // minus its parent's pivot
+  std::string parent;        // empty: hangs from the model's root
+  glm::vec3 pivot{0.0f};     // origin in model space; a child's local offset is its pivot
+                             // minus its parent's pivot
   glm::vec3 spinAxis{0.0f};  // zero for parts that do not spin
   MeshData mesh;             // around the pivot
   std::shared_ptr<const HeightField> heightField;  // set for height-field parts
@@ -63,8 +63,7 @@ struct ModelData {
 
 // Parses a recipe's text. `source` (the file name) heads every message. Returns false, with
 // the reason logged, when no usable part remains.
-bool parseModelRecipe(std::string_view text, const std::string& source, ModelData& out,
-                      Log& log);
+bool parseModelRecipe(std::string_view text, const std::string& source, ModelData& out, Log& log);
 // Reads and parses content/models/<file>.json style paths.
 bool loadModelRecipe(const std::string& path, ModelData& out, Log& log);
 // A magenta box of one part "body": the stand-in for a missing or broken model.

@@ -14,28 +14,24 @@ namespace {
 
 const char* kLitVertex = R"(#version 330 core
 in vec3 aPosition;
-in vec3 aNormal;
 in vec4 aColor;
 in mat4 iModel;
 in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
-out vec3 vNormal;
+out vec3 vFromCamera;
 out vec4 vColor;
-out float vDistance;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
-  vNormal = mat3(iModel) * aNormal;
   vColor = aColor * iColor;
-  vDistance = length(world.xyz - uCameraPosition);
+  vFromCamera = world.xyz - uCameraPosition;
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
+in vec3 vFromCamera;
 in vec4 vColor;
-in float vDistance;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -45,13 +41,17 @@ uniform vec2 uFogRange;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
+  // The face's own normal from how the position changes across the screen: flat shading
+  // without a normal per corner. Screen x and y run along the camera's right and up, so
+  // cross(dy, dx) points back at the camera, as a visible face's normal does.
+  vec3 n = normalize(cross(dFdy(vFromCamera), dFdx(vFromCamera)));
+  float distance = length(vFromCamera);
   float diffuse = max(dot(n, uToSun), 0.0);
   // A touch of sky from above keeps faces in shadow from going flat.
   vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
   vec3 light = mix(vec3(1.0), ambient + uSunColor * diffuse, uLit);
   vec3 color = vColor.rgb * light;
-  float fog = uFogOn * clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001),
+  float fog = uFogOn * clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001),
                              0.0, 1.0);
   fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }
@@ -109,7 +109,6 @@ std::unique_ptr<Renderer> Renderer::create(Log& log) {
   renderer->log_ = &log;
   renderer->lit_ = ShaderProgram::build("lit", kLitVertex, kLitFragment,
                                         {{kAttribPosition, "aPosition"},
-                                         {kAttribNormal, "aNormal"},
                                          {kAttribColor, "aColor"},
                                          {kAttribInstanceModel, "iModel"},
                                          {kAttribInstanceColor, "iColor"}},
@@ -127,8 +126,8 @@ void Renderer::beginFrame() { stats_ = RenderStats{}; }
 
 void Renderer::beginCamera(const CameraView& camera, glm::ivec2 windowSize) {
   camera_ = camera;
-  viewport_ = camera.target ? glm::ivec2(camera.target->width(), camera.target->height())
-                            : windowSize;
+  viewport_ =
+      camera.target ? glm::ivec2(camera.target->width(), camera.target->height()) : windowSize;
   glBindFramebuffer(GL_FRAMEBUFFER, camera.target ? camera.target->framebuffer() : 0);
   glViewport(0, 0, viewport_.x, viewport_.y);
   float aspect = viewport_.y > 0 ? static_cast<float>(viewport_.x) / viewport_.y : 1.0f;
@@ -160,17 +159,16 @@ void Renderer::drawItems(std::span<const DrawItem> items, const Lighting& lighti
     if (!item.mesh) continue;
     const Bounds& b = item.mesh->bounds();
     glm::vec3 center = glm::vec3(item.model * glm::vec4(b.center(), 1.0f));
-    float scale = std::max({glm::length(glm::vec3(item.model[0])),
-                            glm::length(glm::vec3(item.model[1])),
-                            glm::length(glm::vec3(item.model[2]))});
+    float scale =
+        std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                  glm::length(glm::vec3(item.model[2]))});
     if (sphereOutside(planes, center, b.radius() * scale)) {
       ++stats_.culled;
       continue;
     }
     const Material* m = item.material;
     bool blended = (m && m->transparent()) || item.mesh->translucent();
-    order.push_back({blended, item.mesh, m ? m->batchFamily() : 0u,
-                     m ? m->lit() : true, i});
+    order.push_back({blended, item.mesh, m ? m->batchFamily() : 0u, m ? m->lit() : true, i});
   }
   if (order.empty()) return;
   std::sort(order.begin(), order.end());

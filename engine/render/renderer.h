@@ -63,8 +63,8 @@ class Renderer {
   void drawItems(std::span<const DrawItem> items, const Lighting& lighting);
   void endCamera();
   // beginCamera + drawItems + endCamera.
-  void renderScene(const CameraView& camera, glm::ivec2 windowSize,
-                   std::span<const DrawItem> items, const Lighting& lighting);
+  void renderScene(const CameraView& camera, glm::ivec2 windowSize, std::span<const DrawItem> items,
+                   const Lighting& lighting);
 
   const RenderStats& stats() const { return stats_; }
   RenderStats& stats() { return stats_; }  // the canvas and particles add their calls

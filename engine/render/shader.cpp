@@ -61,8 +61,6 @@ ShaderProgram::~ShaderProgram() {
 
 void ShaderProgram::use() const { glUseProgram(program_); }
 
-int ShaderProgram::uniform(const char* name) const {
-  return glGetUniformLocation(program_, name);
-}
+int ShaderProgram::uniform(const char* name) const { return glGetUniformLocation(program_, name); }
 
 }  // namespace sky

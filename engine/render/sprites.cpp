@@ -40,8 +40,7 @@ struct SpriteInfo {
 };
 
 const SpriteInfo kSprites[] = {
-    {SpriteKind::White, "white", 0.0f,
-     [](glm::vec2, float, float&) { return -1e6f; }},
+    {SpriteKind::White, "white", 0.0f, [](glm::vec2, float, float&) { return -1e6f; }},
     {SpriteKind::CircleBase, "circle_base", 0.0f,
      [](glm::vec2 p, float r, float& shade) {
        float rim = ring(p, r * 0.94f, r * 0.08f);
@@ -76,10 +75,13 @@ const SpriteInfo kSprites[] = {
      [](glm::vec2 p, float r, float&) {
        glm::vec2 a = glm::abs(p);  // one corner bracket, mirrored into all four
        float t = r * 0.06f, e = r * 0.92f, l = r * 0.35f;
-       return std::min(box(a, {e - l * 0.5f, e}, {l * 0.5f, t}), box(a, {e, e - l * 0.5f}, {t, l * 0.5f}));
+       return std::min(box(a, {e - l * 0.5f, e}, {l * 0.5f, t}),
+                       box(a, {e, e - l * 0.5f}, {t, l * 0.5f}));
      }},
     {SpriteKind::Dot, "dot", 0.0f,
      [](glm::vec2 p, float r, float&) { return circle(p, r * 0.9f); }},
+    {SpriteKind::Bar, "bar", 0.125f,
+     [](glm::vec2 p, float r, float&) { return roundedRect(p, glm::vec2(r - 1.0f), r * 0.2f); }},
 };
 
 const SpriteInfo& info(SpriteKind kind) {

@@ -15,6 +15,7 @@ enum class SpriteKind {
   Crosshair,    // aim crosshair: a ring with four ticks
   Mark,         // target mark: four corner brackets
   Dot,          // small round dot (third-person crosshair)
+  Bar,          // slider track and fill: a slim rounded bar; nine-slice
   Count
 };
 

@@ -44,9 +44,8 @@ std::string glString(GLenum name) {
 std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
   // Headless tries the offscreen driver first; if EGL is missing there, a hidden window of
   // the default driver (Xvfb, a real display) still gives pictures.
-  std::vector<std::string> drivers = options.headless
-                                         ? std::vector<std::string>{"offscreen", ""}
-                                         : std::vector<std::string>{""};
+  std::vector<std::string> drivers =
+      options.headless ? std::vector<std::string>{"offscreen", ""} : std::vector<std::string>{""};
   std::string reasons;
   for (const std::string& driver : drivers) {
     if (!initVideo(driver)) {
@@ -95,8 +94,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
     window->info_ = {glString(GL_VERSION), glString(GL_RENDERER), SDL_GetCurrentVideoDriver()};
     glm::ivec2 d = window->drawableSize();
     log.info("render: OpenGL " + window->info_.version + " on " + window->info_.renderer +
-             " (video driver " + window->info_.videoDriver + ", drawable " +
-             std::to_string(d.x) + "x" + std::to_string(d.y) + ")");
+             " (video driver " + window->info_.videoDriver + ", drawable " + std::to_string(d.x) +
+             "x" + std::to_string(d.y) + ")");
     return window;
   }
   log.error("render: no OpenGL window could be opened:" + reasons);

@@ -26,11 +26,11 @@ struct AchievementDefinition {
 };
 
 struct EmbeddedServicesOptions {
-  std::string path;  // the store file, usually embeddedServicesPath(dataFolder())
+  std::string path{};  // the store file, usually embeddedServicesPath(dataFolder())
   std::string playerId = "player";
   std::string playerName = "Player";
-  ServicesFaults faults;
-  std::vector<AchievementDefinition> achievements;
+  ServicesFaults faults{};
+  std::vector<AchievementDefinition> achievements{};
 };
 
 // <folder>/services.db

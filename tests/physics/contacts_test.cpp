@@ -105,6 +105,54 @@ TEST_F(TriggerCrossing, ReEnablingInsideEntersAgain) {
   EXPECT_EQ(seen[2].event.kind, ContactKind::TriggerEnter);
 }
 
+// One kinematic shape placed 0.02 into, or 0.02 short of, a static trigger: a box of half
+// size 1 at the origin, or a flat height field at y = 1 (then the shape is the trigger).
+struct OverlapCase {
+  const char* name;
+  ShapeDesc shape;
+  Vec3 at;
+  bool onGround;
+  bool enters;
+};
+
+class TriggerOverlap : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(TriggerOverlap, StartsWhenTheShapesMeet) {
+  const OverlapCase c = GetParam();
+  EventWorld w;
+  if (c.onGround) {
+    auto field = std::make_shared<HeightFieldData>();
+    field->columns = field->rows = 5;
+    field->heights.assign(25, 1.0f);
+    w.world.addBody(staticBody(Vec3(-2, 0, -2), ShapeDesc::heightFieldOf(field)));
+  } else {
+    w.world.addBody(staticTrigger(Vec3(0.0f), ShapeDesc::box(Vec3(1))));
+  }
+  BodyDesc d = dynamicBody(c.at, c.shape);
+  d.motion = Motion::Kinematic;
+  d.isTrigger = c.onGround;
+  w.world.addBody(d);
+  w.run(2);
+  EXPECT_EQ(w.count(ContactKind::TriggerEnter), c.enters ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerOverlap,
+    ::testing::Values(
+        OverlapCase{"SphereIn", ShapeDesc::sphere(0.5f), Vec3(1.48f, 0, 0), false, true},
+        OverlapCase{"SphereOut", ShapeDesc::sphere(0.5f), Vec3(1.52f, 0, 0), false, false},
+        OverlapCase{"CapsuleIn", ShapeDesc::capsule(0.3f, 2), Vec3(0, 0, 1.28f), false, true},
+        OverlapCase{"CapsuleOut", ShapeDesc::capsule(0.3f, 2), Vec3(0, 0, 1.32f), false, false},
+        OverlapCase{"CapsuleEndIn", ShapeDesc::capsule(0.3f, 2), Vec3(0, 1.98f, 0), false, true},
+        OverlapCase{"CapsuleEndOut", ShapeDesc::capsule(0.3f, 2), Vec3(0, 2.02f, 0), false, false},
+        OverlapCase{"BoxIn", ShapeDesc::box(Vec3(0.5f)), Vec3(0, -1.48f, 0), false, true},
+        OverlapCase{"BoxOut", ShapeDesc::box(Vec3(0.5f)), Vec3(0, -1.52f, 0), false, false},
+        OverlapCase{"SphereOnGroundIn", ShapeDesc::sphere(0.5f), Vec3(0, 1.48f, 0), true, true},
+        OverlapCase{"SphereOnGroundOut", ShapeDesc::sphere(0.5f), Vec3(0, 1.52f, 0), true, false},
+        OverlapCase{"BoxOnGroundIn", ShapeDesc::box(Vec3(0.4f)), Vec3(1, 1.38f, 1), true, true},
+        OverlapCase{"BoxOnGroundOut", ShapeDesc::box(Vec3(0.4f)), Vec3(1, 1.42f, 1), true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TriggerShapes, EachShapeOfABodyEntersOnItsOwn) {
   EventWorld w;
   const BodyId trigger = w.world.addBody(staticTrigger(Vec3(0.0f), ShapeDesc::sphere(2)));

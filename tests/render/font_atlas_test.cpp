@@ -73,9 +73,13 @@ TEST(Utf8, DecodesAndReplacesMalformedBytes) {
       {"\xC3\xA9", {0xE9}},
       {"\xE2\x82\xAC", {0x20AC}},
       {"\xF0\x9F\x9A\x81", {0x1F681}},
-      {"\xC3", {0xFFFD}},               // cut short
-      {"\x80" "a", {0xFFFD, 'a'}},      // stray continuation byte
-      {"\xC3" "a", {0xFFFD, 'a'}},      // lead byte without its continuation
+      {"\xC3", {0xFFFD}},  // cut short
+      {"\x80"
+       "a",
+       {0xFFFD, 'a'}},  // stray continuation byte
+      {"\xC3"
+       "a",
+       {0xFFFD, 'a'}},  // lead byte without its continuation
   };
   for (const Case& c : cases) {
     std::vector<char32_t> got;

@@ -42,7 +42,8 @@ TEST(HeightField, FlatSpotsAreFlatAtTheirHeight) {
   s.flats.push_back({{20, -10}, 15, 3.5f});
   HeightField field = HeightField::generate(s);
   for (float dx : {-5.0f, 0.0f, 5.0f})
-    for (float dz : {-5.0f, 0.0f, 5.0f}) EXPECT_NEAR(field.heightAt(20 + dx, -10 + dz), 3.5f, 1e-3f);
+    for (float dz : {-5.0f, 0.0f, 5.0f})
+      EXPECT_NEAR(field.heightAt(20 + dx, -10 + dz), 3.5f, 1e-3f);
 }
 
 TEST(HeightField, MeshMatchesHeightAtAndFacesUp) {

@@ -34,11 +34,26 @@ struct PrimitiveCase {
 
 TEST(MeshData, PrimitivesHaveTheirSizeAndFaceOutwards) {
   const PrimitiveCase cases[] = {
-      {"box", [] { return makeBox({2, 4, 6}, kGrey); }, {2, 4, 6}, 12},
+      {"box",
+       [] {
+         return makeBox({2, 4, 6}, kGrey);
+       },
+       {2, 4, 6},
+       12},
       {"cylinder", [] { return makeCylinder(1, 1, 3, 8, kGrey); }, {2, 3, 2}, 32},
       {"cone", [] { return makeCylinder(1, 0, 2, 6, kGrey); }, {2, 2, 2}, 12},
-      {"ellipsoid", [] { return makeEllipsoid({1, 2, 3}, 8, 4, kGrey); }, {2, 4, 6}, 48},
-      {"wedge", [] { return makeWedge({1, 2, 3}, kGrey); }, {1, 2, 3}, 8},
+      {"ellipsoid",
+       [] {
+         return makeEllipsoid({1, 2, 3}, 8, 4, kGrey);
+       },
+       {2, 4, 6},
+       48},
+      {"wedge",
+       [] {
+         return makeWedge({1, 2, 3}, kGrey);
+       },
+       {1, 2, 3},
+       8},
   };
   for (const PrimitiveCase& c : cases) {
     MeshData mesh = c.make();
@@ -47,7 +62,8 @@ TEST(MeshData, PrimitivesHaveTheirSizeAndFaceOutwards) {
     for (int axis = 0; axis < 3; ++axis)
       EXPECT_NEAR(b.size()[axis], c.size[axis], 0.15f * c.size[axis]) << c.name << " axis " << axis;
     // The wedge's inside point sits low and back, where its cross-section has its centroid.
-    glm::vec3 inside = std::string(c.name) == "wedge" ? glm::vec3(0, -1.0f / 3, -0.5f) : glm::vec3(0);
+    glm::vec3 inside =
+        std::string(c.name) == "wedge" ? glm::vec3(0, -1.0f / 3, -0.5f) : glm::vec3(0);
     expectFrontsOutside(mesh, inside, c.name);
   }
 }

@@ -15,7 +15,8 @@ TEST(ModelRecipe, PartsKeepPivotsParentsAndMirrors) {
         "shapes": [ { "type": "box", "size": [5, 0.1, 0.2] } ] },
       { "name": "leg_right", "mirrorX": "leg_left", "pivot": [1, 0, 0.5],
         "shapes": [ { "type": "cylinder", "from": [0, 0, 0], "to": [1, -1, 0], "thickness": 0.1 } ] }
-    ] })", "models/toy.json", model, log));
+    ] })",
+                               "models/toy.json", model, log));
   EXPECT_EQ(model.name, "toy");  // from the file name
   ASSERT_EQ(model.parts.size(), 4u);
   const ModelPart* rotor = model.part("rotor");
@@ -42,30 +43,35 @@ TEST(ModelRecipe, BadInputIsReportedWithItsPlaceAndSkipped) {
   struct Case {
     const char* what;
     const char* json;
-    bool usable;            // some part survives
-    const char* message;    // fragment of the logged message
+    bool usable;          // some part survives
+    const char* message;  // fragment of the logged message
   };
   const Case cases[] = {
       {"not JSON", "{ parts: ", false, "m.json: not valid JSON"},
       {"no parts", R"({ "name": "x" })", false, "\"parts\" array"},
       {"unknown shape", R"({ "parts": [ { "name": "a", "shapes": [
-          { "type": "torus" }, { "type": "box" } ] } ] })", true,
-       "m.json: part \"a\": shape 0: unknown shape type \"torus\""},
+          { "type": "torus" }, { "type": "box" } ] } ] })",
+       true, "m.json: part \"a\": shape 0: unknown shape type \"torus\""},
       {"bad colour", R"({ "parts": [ { "name": "a", "shapes": [
-          { "type": "box", "color": "#12345" } ] } ] })", false, "colour \"#12345\""},
+          { "type": "box", "color": "#12345" } ] } ] })",
+       false, "colour \"#12345\""},
       {"size not three numbers", R"({ "parts": [ { "name": "a", "shapes": [
-          { "type": "box", "size": [1, 2] } ] } ] })", false, "\"size\" must be an array of three"},
+          { "type": "box", "size": [1, 2] } ] } ] })",
+       false, "\"size\" must be an array of three"},
       {"part without a name", R"({ "parts": [ { "shapes": [ { "type": "box" } ] } ] })", false,
        "part 0: a part needs a \"name\""},
       {"duplicate part", R"({ "parts": [ { "name": "a", "shapes": [ { "type": "box" } ] },
-          { "name": "a", "shapes": [ { "type": "box" } ] } ] })", true, "appears twice"},
+          { "name": "a", "shapes": [ { "type": "box" } ] } ] })",
+       true, "appears twice"},
       {"typo in a field", R"({ "parts": [ { "name": "a", "shapes": [
-          { "type": "box", "sise": [1, 1, 1] } ] } ] })", true, "unknown field \"sise\""},
+          { "type": "box", "sise": [1, 1, 1] } ] } ] })",
+       true, "unknown field \"sise\""},
       {"missing parent", R"({ "parts": [ { "name": "a", "parent": "b", "shapes": [
-          { "type": "box" } ] } ] })", true, "parent \"b\" does not exist"},
+          { "type": "box" } ] } ] })",
+       true, "parent \"b\" does not exist"},
       {"limb of no length", R"({ "parts": [ { "name": "a", "shapes": [
-          { "type": "cylinder", "from": [1, 1, 1], "to": [1, 1, 1] } ] } ] })", false,
-       "the same point"},
+          { "type": "cylinder", "from": [1, 1, 1], "to": [1, 1, 1] } ] } ] })",
+       false, "the same point"},
       {"wrong type", R"({ "parts": [ { "name": "a", "shapes": [
           { "type": "box", "segments": "many" } , { "type": "sphere", "rings": "x" } ] } ] })",
        true, "shape 1: \"rings\" must be a number"},
@@ -74,8 +80,8 @@ TEST(ModelRecipe, BadInputIsReportedWithItsPlaceAndSkipped) {
     Log log;
     ModelData model;
     EXPECT_EQ(parseModelRecipe(c.json, "m.json", model, log), c.usable) << c.what;
-    EXPECT_TRUE(log.contains(c.message)) << c.what << ": "
-                                         << (log.messages().empty() ? "" : log.messages()[0].text);
+    EXPECT_TRUE(log.contains(c.message))
+        << c.what << ": " << (log.messages().empty() ? "" : log.messages()[0].text);
   }
 }
 

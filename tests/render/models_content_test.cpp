@@ -84,7 +84,7 @@ TEST(ModelsContent, CockroachStandsOnTheGroundFacingForward) {
   ModelCatalog catalog(contentDirectory() + "/models", log);
   Bounds b = catalog.get("cockroach").merged().bounds();
   EXPECT_NEAR(b.min.y, 0.0f, 0.06f);
-  EXPECT_GT(b.max.z, 1.5f);   // antennae reach forward
+  EXPECT_GT(b.max.z, 1.5f);  // antennae reach forward
   EXPECT_LT(b.min.z, -1.2f);
   const ModelPart* head = catalog.get("cockroach").part("head");
   EXPECT_GT(head->pivot.z, 0.5f);

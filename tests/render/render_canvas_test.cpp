@@ -44,8 +44,8 @@ class RenderCanvas : public GLTest {
 TEST_F(RenderCanvas, RectanglesLandInScreenPixelsFromTheBottomLeft) {
   Image image = paint([](Canvas2D& c) { c.drawRect({10, 20, 30, 40}, {1, 0, 0, 1}); });
   EXPECT_EQ(at(image, 25, 40).r, 255);
-  EXPECT_EQ(at(image, 10, 20).r, 255);   // first pixel inside
-  EXPECT_EQ(at(image, 39, 59).r, 255);   // last pixel inside
+  EXPECT_EQ(at(image, 10, 20).r, 255);  // first pixel inside
+  EXPECT_EQ(at(image, 39, 59).r, 255);  // last pixel inside
   EXPECT_EQ(at(image, 9, 40).r, 0);
   EXPECT_EQ(at(image, 40, 40).r, 0);
   EXPECT_EQ(at(image, 25, 19).r, 0);
@@ -76,8 +76,8 @@ TEST_F(RenderCanvas, SpritesTextAndQuadsShareOneDrawCall) {
   EXPECT_GT(knob.r, 240);
   EXPECT_GT(knob.g, 240);
   EXPECT_EQ(knob.b, 0);
-  EXPECT_EQ(at(image, 1, 1), glm::u8vec4(0, 0, 0, 255));        // outside the base's circle
-  EXPECT_GT(at(image, 96, 15).g, 150);                          // the button's face
+  EXPECT_EQ(at(image, 1, 1), glm::u8vec4(0, 0, 0, 255));  // outside the base's circle
+  EXPECT_GT(at(image, 96, 15).g, 150);                    // the button's face
 }
 
 TEST_F(RenderCanvas, TextInksWithinItsMeasuredBox) {
@@ -100,7 +100,9 @@ TEST_F(RenderCanvas, TextInksWithinItsMeasuredBox) {
 
 TEST_F(RenderCanvas, CentredAndRightAlignedTextMoveByTheirWidth) {
   auto inkedColumns = [&](TextAlign align) {
-    Image image = paint([&](Canvas2D& c) { c.drawText("Menu", {64, 60}, 20, {1, 1, 1, 1}, align); });
+    Image image = paint([&](Canvas2D& c) {
+      c.drawText("Menu", {64, 60}, 20, {1, 1, 1, 1}, align);
+    });
     int first = kSize, last = -1;
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x)

@@ -62,8 +62,8 @@ class RenderScene : public GLTest {
 
 TEST_F(RenderScene, SkyAtTheTopGroundAtTheBottomBoxWhereItsProjectionSays) {
   glm::vec3 boxCentre(3, 1.5f, 12);
-  Image image = render({{ground_.get(), &green_, at({0, -0.5f, 0})},
-                        {box_.get(), &red_, at(boxCentre, 2.0f)}});
+  Image image = render(
+      {{ground_.get(), &green_, at({0, -0.5f, 0})}, {box_.get(), &red_, at(boxCentre, 2.0f)}});
   ASSERT_EQ(image.width, kWidth);
   ASSERT_EQ(image.height, kHeight);
   // Not blank: the three kinds of pixel all appear.
@@ -78,7 +78,8 @@ TEST_F(RenderScene, SkyAtTheTopGroundAtTheBottomBoxWhereItsProjectionSays) {
   EXPECT_GT(box.r, 60) << "box centre at " << s.x << "," << s.y;
   EXPECT_LT(box.g, 10);
   // Just outside the box's projected silhouette, sky or ground shows again.
-  glm::vec3 beside = worldToScreen(camera_, {kWidth, kHeight}, boxCentre + glm::vec3(2.5f, 0.5f, 0));
+  glm::vec3 beside =
+      worldToScreen(camera_, {kWidth, kHeight}, boxCentre + glm::vec3(2.5f, 0.5f, 0));
   EXPECT_GT(pixelAt(image, beside).g, pixelAt(image, beside).r);
 }
 
@@ -105,10 +106,12 @@ TEST_F(RenderScene, DrawCallsFollowTheKindsOfMeshNotTheObjects) {
   };
   std::vector<std::unique_ptr<Mesh>> meshes;
   for (int k = 0; k < 3; ++k)
-    meshes.push_back(Mesh::upload(makeEllipsoid(glm::vec3(0.4f), 6 + k, 4, {200, 200, 200, 255}), log()));
+    meshes.push_back(
+        Mesh::upload(makeEllipsoid(glm::vec3(0.4f), 6 + k, 4, {200, 200, 200, 255}), log()));
   // Per-object copies of one material keep batching; their colours still differ.
   std::vector<Material> copies(600, red_);
-  for (size_t i = 0; i < copies.size(); ++i) copies[i].setColor({i % 2 ? 1.0f : 0.0f, 0.0f, i % 2 ? 0.0f : 1.0f, 1.0f});
+  for (size_t i = 0; i < copies.size(); ++i)
+    copies[i].setColor({i % 2 ? 1.0f : 0.0f, 0.0f, i % 2 ? 0.0f : 1.0f, 1.0f});
   for (Case c : {Case{1, 1}, Case{1, 600}, Case{3, 30}, Case{3, 600}}) {
     std::vector<DrawItem> items;
     for (int i = 0; i < c.objects; ++i)
@@ -133,9 +136,33 @@ TEST_F(RenderScene, DrawCallsFollowTheKindsOfMeshNotTheObjects) {
   EXPECT_EQ(renderer().stats().drawCalls, 2);
 }
 
+TEST_F(RenderScene, SunLightsTheFacesTurnedTowardsIt) {
+  // Camera above and in front of a white box; which face is brighter follows the sun.
+  camera_.position = {0, 6, 0};
+  camera_.rotation = glm::angleAxis(glm::radians(35.0f), glm::vec3(1, 0, 0));
+  Material white("White");
+  glm::vec3 centre(0, 2, 8);
+  glm::ivec2 size(kWidth, kHeight);
+  glm::vec3 top = worldToScreen(camera_, size, centre + glm::vec3(0, 1, 0));
+  glm::vec3 front = worldToScreen(camera_, size, centre + glm::vec3(0, 0, -1));
+  struct Case {
+    glm::vec3 sunDirection;
+    bool topBrighter;
+  };
+  for (Case c : {Case{{0, -1, 0}, true}, Case{{0, 0, 1}, false}}) {
+    lighting_.sunDirection = c.sunDirection;
+    Image image = render({{box_.get(), &white, at(centre, 2.0f)}});
+    int topLight = pixelAt(image, top).r, frontLight = pixelAt(image, front).r;
+    EXPECT_EQ(topLight > frontLight + 30, c.topBrighter) << topLight << " vs " << frontLight;
+    EXPECT_EQ(frontLight > topLight + 30, !c.topBrighter) << topLight << " vs " << frontLight;
+  }
+}
+
 TEST_F(RenderScene, ObjectsOutsideTheViewAreCulled) {
-  render({{box_.get(), &red_, at({0, 2, 10})}, {box_.get(), &red_, at({0, 2, -10})},
-          {box_.get(), &red_, at({500, 2, 10})}, {box_.get(), &red_, at({0, 2, 5000})}});
+  render({{box_.get(), &red_, at({0, 2, 10})},
+          {box_.get(), &red_, at({0, 2, -10})},
+          {box_.get(), &red_, at({500, 2, 10})},
+          {box_.get(), &red_, at({0, 2, 5000})}});
   EXPECT_EQ(renderer().stats().instances, 1);
   EXPECT_EQ(renderer().stats().culled, 3);
 }
@@ -159,7 +186,8 @@ TEST_F(RenderScene, FogFadesDistantThingsToTheFogColour) {
   lighting_.fogStart = 5;
   lighting_.fogEnd = 40;
   camera_.rotation = glm::quat(1, 0, 0, 0);
-  Image image = render({{box_.get(), &red_, at({-2, 2, 8})}, {box_.get(), &red_, at({8, 2, 60}, 6)}});
+  Image image =
+      render({{box_.get(), &red_, at({-2, 2, 8})}, {box_.get(), &red_, at({8, 2, 60}, 6)}});
   glm::vec3 nearBox = worldToScreen(camera_, {kWidth, kHeight}, {-2, 2, 8});
   glm::vec3 farBox = worldToScreen(camera_, {kWidth, kHeight}, {8, 2, 60});
   EXPECT_GT(pixelAt(image, nearBox).r, 60);

@@ -7,7 +7,9 @@ namespace {
 
 // Alpha at a point given as fractions of the sprite (0,0 top-left; 0.5,0.5 centre).
 int alphaAt(const Image& image, float fx, float fy) {
-  return image.at(static_cast<int>(fx * (image.width - 1)), static_cast<int>(fy * (image.height - 1))).a;
+  return image
+      .at(static_cast<int>(fx * (image.width - 1)), static_cast<int>(fy * (image.height - 1)))
+      .a;
 }
 
 TEST(Sprites, ShapesCoverWhereTheyShould) {
@@ -25,7 +27,8 @@ TEST(Sprites, ShapesCoverWhereTheyShould) {
       {SpriteKind::Knob, {{0.5f, 0.5f, 255, 255}, {0.02f, 0.02f, 0, 0}}},
       {SpriteKind::RoundedRect, {{0.5f, 0.5f, 255, 255}, {0.5f, 0.02f, 255, 255}, {0, 0, 0, 0}}},
       {SpriteKind::Button, {{0.5f, 0.5f, 255, 255}, {0, 0, 0, 0}}},
-      {SpriteKind::Crosshair, {{0.5f, 0.5f, 255, 255}, {0.62f, 0.62f, 0, 0}, {0.5f, 0.2f, 255, 255}}},
+      {SpriteKind::Crosshair,
+       {{0.5f, 0.5f, 255, 255}, {0.62f, 0.62f, 0, 0}, {0.5f, 0.2f, 255, 255}}},
       {SpriteKind::Mark, {{0.5f, 0.5f, 0, 0}, {0.05f, 0.04f, 200, 255}, {0.95f, 0.96f, 200, 255}}},
       {SpriteKind::Dot, {{0.5f, 0.5f, 255, 255}, {0, 0, 0, 0}}},
   };

@@ -1,4 +1,4 @@
-#include "engine/anim/animator.h"
+#include "engine/anim/state_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ class CockroachAnimator : public ::testing::Test {
   const PartPose& part(const char* name) { return anim.pose().parts[anim.rig().find(name)]; }
 
   Log log;
-  Animator anim{cockroach::controller(), log};
+  AnimationStateMachine anim{cockroach::controller(), log};
 };
 
 TEST_F(CockroachAnimator, StartsIdleAtRest) {
@@ -104,7 +104,7 @@ TEST_F(CockroachAnimator, SpeedThresholdsSwitchIdleAndWalk) {
 // Swings of the front left leg (forward/back sign changes) over `seconds` at `speed`.
 int legSwings(float speed, float seconds) {
   Log log;
-  Animator a(cockroach::controller(), log);
+  AnimationStateMachine a(cockroach::controller(), log);
   a.setFloat("speed", speed);
   for (int i = 0; i < 25; ++i) a.update(kDt);  // into Walk, past the cross-fade
   const int leg = a.rig().find("leg_front_left");
@@ -130,7 +130,7 @@ TEST(CockroachLegs, SpeedDrivesSwingFrequency) {
 
 TEST(CockroachLegs, HeadlessRunKeepsStatesWithoutPosing) {
   Log log;
-  Animator drawn(cockroach::controller(), log), headless(cockroach::controller(), log);
+  AnimationStateMachine drawn(cockroach::controller(), log), headless(cockroach::controller(), log);
   headless.setEvaluatePose(false);
   const struct {
     int frame;
@@ -139,7 +139,7 @@ TEST(CockroachLegs, HeadlessRunKeepsStatesWithoutPosing) {
   } script[] = {{5, "", 3.0f}, {40, "attack", 3.0f}, {80, "", 0.0f}, {120, "die", 0.0f}};
   for (int f = 0, k = 0; f < 200; ++f) {
     if (k < 4 && script[k].frame == f) {
-      for (Animator* a : {&drawn, &headless}) {
+      for (AnimationStateMachine* a : {&drawn, &headless}) {
         a->setFloat("speed", script[k].speed);
         if (*script[k].trigger) a->setTrigger(script[k].trigger);
       }
@@ -173,7 +173,7 @@ TEST(AnimatorController, BrokenTransitionsAreLeftOutAndReported) {
                    {"A", "B", {{ConditionKind::Trigger, "go", 0}}, -1, 0, false}};
   c.entry = "A";
   Log log;
-  Animator a(c, log);
+  AnimationStateMachine a(c, log);
   EXPECT_TRUE(log.contains("A -> Nowhere: unknown state"));
   EXPECT_TRUE(log.contains("no parameter \"go\" of that type"));
   EXPECT_TRUE(log.contains("no condition and no exit time"));

@@ -1,0 +1,183 @@
+#include "engine/nav/nav_system.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/nav/nav_components.h"
+
+namespace sky {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Wider than any agent the game places; it sizes Detour's neighbour search.
+constexpr float kMaxAgentRadius = 2.0f;
+
+bool plainName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/'))
+      return false;
+  return true;
+}
+
+bool readVec3(const Json& j, glm::vec3& out) {
+  if (!j.is_array() || j.size() != 3) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!j[i].is_number()) return false;
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+
+// One piece of a content mesh; error text or empty.
+std::string readPiece(const Json& p, NavGeometry& out) {
+  if (!p.is_object()) return "expected an object";
+  const bool walkable = p.value("walkable", true);
+  std::vector<glm::vec3> v;
+  std::vector<uint32_t> t;
+  if (p.contains("box")) {
+    glm::vec3 lo, hi;
+    if (!p["box"].is_object() || !readVec3(p["box"].value("min", Json()), lo) ||
+        !readVec3(p["box"].value("max", Json()), hi))
+      return "\"box\" needs \"min\" and \"max\" as [x, y, z]";
+    v = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
+         {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    t = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+         1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+  } else if (p.contains("ground")) {
+    const Json& g = p["ground"];
+    if (!g.is_object() || !g.value("size", Json()).is_number()) return "\"ground\" needs \"size\"";
+    const float size = g["size"].get<float>(), y = g.value("height", 0.0f);
+    const int cells = std::clamp(g.value("cells", 8), 1, 256);
+    if (!(size > 0.0f)) return "\"ground\" size must be positive";
+    const float step = size / cells, half = size / 2;
+    for (int z = 0; z <= cells; ++z)
+      for (int x = 0; x <= cells; ++x) v.push_back({-half + x * step, y, -half + z * step});
+    for (int z = 0; z < cells; ++z)
+      for (int x = 0; x < cells; ++x) {
+        const uint32_t a = z * (cells + 1) + x, b = a + 1, c = a + cells + 1, d = c + 1;
+        t.insert(t.end(), {a, c, b, b, c, d});
+      }
+  } else {
+    if (!p.value("vertices", Json()).is_array() || !p.value("indices", Json()).is_array())
+      return "expected \"vertices\" and \"indices\", a \"box\" or a \"ground\"";
+    for (const Json& x : p["vertices"]) {
+      glm::vec3 q;
+      if (!readVec3(x, q)) return "each vertex must be [x, y, z]";
+      v.push_back(q);
+    }
+    for (const Json& i : p["indices"]) {
+      if (!i.is_number_unsigned() || i.get<uint64_t>() >= v.size())
+        return "an index is not a vertex number";
+      t.push_back(i.get<uint32_t>());
+    }
+    if (t.size() % 3 != 0) return "index count is not a multiple of 3";
+  }
+  out.add(v, t, walkable);
+  return {};
+}
+
+}  // namespace
+
+std::string loadNavGeometry(const std::string& contentDir, const std::string& name,
+                            NavGeometry& out) {
+  if (!plainName(name)) return "navigation mesh name \"" + name + "\" is not a plain name";
+  const std::string path = contentDir + "/navmesh/" + name + ".json";
+  std::ifstream in(path);
+  if (!in) return path + ": cannot be read";
+  std::stringstream text;
+  text << in.rdbuf();
+  const Json j = Json::parse(text.str(), nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.value("pieces", Json()).is_array())
+    return path + ": expected an object with \"pieces\"";
+  NavGeometry g;
+  for (size_t i = 0; i < j["pieces"].size(); ++i)
+    if (std::string e = readPiece(j["pieces"][i], g); !e.empty())
+      return path + ": piece " + std::to_string(i) + ": " + e;
+  out.append(g);
+  return {};
+}
+
+bool NavSystem::build() {
+  triedBuild_ = true;
+  Engine& engine = scene_.engine();
+  Log& log = engine.log;
+  const NavMeshSurface* surface = scene_.findComponent<NavMeshSurface>();
+  if (!surface) {
+    log.error("navigation: scene \"" + scene_.name() +
+              "\" has no NavMeshSurface; its agents stand still");
+    setMesh(nullptr, 0);
+    return false;
+  }
+  NavGeometry g;
+  if (!surface->mesh.empty())
+    if (std::string e = loadNavGeometry(engine.assets.contentDir, surface->mesh, g); !e.empty())
+      log.error("navigation: " + e);
+  if (auto* source = engine.find<NavGeometrySource>())
+    source->collect(scene_, engine.layers.mask({surface->walkableLayer}),
+                    engine.layers.mask(surface->obstacleLayers), g);
+  NavBuildSettings s;
+  s.cellSize = surface->cellSize;
+  s.cellHeight = surface->cellHeight;
+  s.agentRadius = surface->agentRadius;
+  s.agentHeight = surface->agentHeight;
+  s.agentMaxClimb = surface->agentMaxClimb;
+  s.agentMaxSlope = surface->agentMaxSlope;
+  s.tileSize = surface->tileSize;
+  auto mesh = NavMesh::build(g, s, log);
+  if (!mesh) {
+    log.error("navigation: scene \"" + scene_.name() + "\": no mesh; its agents stand still");
+    setMesh(nullptr, 0);
+    return false;
+  }
+  setMesh(std::move(mesh), surface->capacity);
+  return true;
+}
+
+void NavSystem::setMesh(std::unique_ptr<NavMesh> mesh, int capacity) {
+  for (NavMeshAgent* a : agents_) a->placed(nullptr, {});
+  crowd_.reset();
+  mesh_ = std::move(mesh);
+  if (mesh_) crowd_ = std::make_unique<Crowd>(*mesh_, std::max(1, capacity), kMaxAgentRadius);
+  for (NavMeshAgent* a : agents_) place(*a);
+}
+
+void NavSystem::place(NavMeshAgent& agent) {
+  if (!crowd_) return;
+  const AgentId id = crowd_->add(agent.transform().position(), agent.params());
+  if (!crowd_->contains(id)) {
+    scene_.engine().log.warning("navigation: the crowd is full (" +
+                                std::to_string(crowd_->capacity()) + " agents); \"" +
+                                agent.gameObject().name() + "\" stands still");
+    return;
+  }
+  agent.placed(crowd_.get(), id);
+}
+
+void NavSystem::attach(NavMeshAgent& agent) {
+  if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) agents_.push_back(&agent);
+  place(agent);
+}
+
+void NavSystem::detach(NavMeshAgent& agent) {
+  agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
+}
+
+void NavSystem::beginFrame() {
+  // The mesh is built on the first frame that needs it: by then the scene's objects,
+  // its surface among them, have all been created.
+  if (!triedBuild_ && (surfaceSeen_ || !agents_.empty())) build();
+  if (!crowd_) return;
+  const float dt = scene_.engine().time.deltaTime;
+  for (NavMeshAgent* a : agents_) a->pushChanges();
+  crowd_->update(dt);
+  for (NavMeshAgent* a : agents_) a->pullMotion(dt);
+}
+
+}  // namespace sky

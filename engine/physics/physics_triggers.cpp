@@ -1,0 +1,103 @@
+// Trigger pairs. A trigger needs to know whether two shapes overlap, never how deeply,
+// so trigger pairs skip Bullet's contact manifolds (whose penetration solver is costly
+// for a body deep inside a large volume) and are tested here with a plain GJK distance
+// between the shapes' cores, less their margins. Called from the collision dispatcher
+// during a step, for every pair whose bounds overlap.
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+
+#include "engine/physics/body_record.h"
+#include "engine/physics/physics_world.h"
+
+namespace sky {
+
+namespace {
+
+// A pair starts overlapping at separation <= 0 and keeps overlapping up to this
+// separation, so a body resting on a trigger's face does not flicker in and out.
+constexpr float kTriggerSlack = 0.01f;
+
+float convexSeparation(const btConvexShape* a, const btTransform& ta, const btConvexShape* b,
+                       const btTransform& tb) {
+  btGjkEpaSolver2::sResults r;
+  const btVector3 guess = tb.getOrigin() - ta.getOrigin();
+  if (btGjkEpaSolver2::Distance(a, ta, b, tb, guess, r))
+    return r.distance - a->getMargin() - b->getMargin();
+  return r.status == btGjkEpaSolver2::sResults::Penetrating ? -1.0f : 0.0f;
+}
+
+struct TriangleSeparation : public btTriangleCallback {
+  const btConvexShape* convex;
+  btTransform convexInConcave;
+  float best;
+  void processTriangle(btVector3* t, int, int) override {
+    if (best <= 0) return;
+    btTriangleShape tri(t[0], t[1], t[2]);
+    tri.setMargin(0);
+    best = std::min(best, convexSeparation(convex, convexInConcave, &tri,
+                                           btTransform::getIdentity()));
+  }
+};
+
+// The separation of a convex and a concave shape, from the triangles near the convex;
+// `kTriggerSlack` when none is that near.
+float concaveSeparation(const btConvexShape* convex, const btTransform& tc,
+                        const btConcaveShape* concave, const btTransform& tcc) {
+  TriangleSeparation cb;
+  cb.convex = convex;
+  cb.convexInConcave = tcc.inverseTimes(tc);
+  cb.best = kTriggerSlack * 2;
+  btVector3 lo, hi;
+  convex->getAabb(cb.convexInConcave, lo, hi);
+  const btVector3 slack(kTriggerSlack, kTriggerSlack, kTriggerSlack);
+  concave->processAllTriangles(&cb, lo - slack, hi + slack);
+  return cb.best;
+}
+
+float separation(const ShapeRecord& a, const btTransform& ta, const ShapeRecord& b,
+                 const btTransform& tb) {
+  if (a.concave() && b.concave()) return kTriggerSlack * 2;  // two grounds never meet
+  if (a.concave())
+    return concaveSeparation(static_cast<const btConvexShape*>(b.shape.get()), tb,
+                             static_cast<const btConcaveShape*>(a.shape.get()), ta);
+  if (b.concave())
+    return concaveSeparation(static_cast<const btConvexShape*>(a.shape.get()), ta,
+                             static_cast<const btConcaveShape*>(b.shape.get()), tb);
+  return convexSeparation(static_cast<const btConvexShape*>(a.shape.get()), ta,
+                          static_cast<const btConvexShape*>(b.shape.get()), tb);
+}
+
+}  // namespace
+
+void PhysicsWorld::testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1,
+                                   bool moving) {
+  const Body* a = bodyOf(o0);
+  const Body* b = bodyOf(o1);
+  if (a->slot > b->slot) std::swap(a, b);
+  if (!moving) {
+    // Both at rest: nothing can have changed since the last step.
+    auto it = std::lower_bound(touching_.begin(), touching_.end(), PairKey{a->slot, b->slot, 0, 0, 0});
+    for (; it != touching_.end() && it->a == a->slot && it->b == b->slot; ++it)
+      if (it->trigger) candidates_.push_back(Candidate{*it, true, false, nullptr});
+    return;
+  }
+  const btTransform& ta = a->rb->getWorldTransform();
+  const btTransform& tb = b->rb->getWorldTransform();
+  for (size_t i = 0; i < a->shapes.size(); ++i) {
+    const ShapeRecord& sa = a->shapes[i];
+    if (!sa.enabled || !sa.shape) continue;
+    const btTransform wa = a->shapeWorld(ta, i);
+    for (size_t j = 0; j < b->shapes.size(); ++j) {
+      const ShapeRecord& sb = b->shapes[j];
+      if (!sb.enabled || !sb.shape) continue;
+      const float d = separation(sa, wa, sb, b->shapeWorld(tb, j));
+      if (d > kTriggerSlack) continue;
+      const PairKey key{a->slot, b->slot, static_cast<uint16_t>(i), static_cast<uint16_t>(j), 1};
+      candidates_.push_back(Candidate{key, d <= 0, false, nullptr});
+    }
+  }
+}
+
+}  // namespace sky

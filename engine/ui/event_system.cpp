@@ -1,0 +1,305 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/ui/graphics.h"
+
+namespace sky {
+
+namespace {
+
+bool isRaycastTarget(const GameObject& g) {
+  for (auto* i : g.getComponents<Image>())
+    if (i->enabled() && i->raycastTarget) return true;
+  for (auto* t : g.getComponents<Text>())
+    if (t->enabled() && t->raycastTarget) return true;
+  return false;
+}
+
+bool canvasEnabled(const GameObject& g) {
+  for (auto* c : g.getComponents<Canvas>())
+    if (!c->enabled()) return false;
+  return true;
+}
+
+bool handles(Component& c, std::uint32_t event) {
+  auto* h = dynamic_cast<PointerHandler*>(&c);
+  return h && c.isActiveAndEnabled() && (h->pointerEvents() & event);
+}
+
+// The hit object or its nearest parent with a handler for `event`.
+GameObject* receiverOf(GameObject* hit, std::uint32_t event) {
+  for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+    for (auto& c : t->gameObject().components())
+      if (!c->isDestroyed() && handles(*c, event)) return &t->gameObject();
+  return nullptr;
+}
+
+Ref<GameObject> refOf(GameObject* g) { return g ? g->selfRef() : Ref<GameObject>(); }
+
+// Every handler of `event` on `target`. A handler may add components or objects; those
+// wait for the next event.
+void deliver(GameObject* target, std::uint32_t event, const PointerEvent& e) {
+  if (!target || target->isDestroyed()) return;
+  const size_t n = target->components().size();
+  for (size_t i = 0; i < n; ++i) {
+    Component& c = *target->components()[i];
+    if (c.isDestroyed() || !handles(c, event)) continue;
+    auto* h = dynamic_cast<PointerHandler*>(&c);
+    switch (event) {
+      case kPointerDown: h->onPointerDown(e); break;
+      case kPointerUp: h->onPointerUp(e); break;
+      case kPointerDrag: h->onDrag(e); break;
+      case kPointerClick: h->onPointerClick(e); break;
+    }
+  }
+}
+
+glm::vec4 fade(glm::vec4 colour, float alpha) {
+  colour.a *= alpha;
+  return colour;
+}
+
+}  // namespace
+
+UiEventSystem::UiEventSystem(Scene& scene) : scene_(scene) {}
+
+void UiEventSystem::injectPointer(PointerAction action, int id, Vec2 position) {
+  injected_.push_back({action, id, position});
+}
+
+std::string UiEventSystem::injectPointer(std::string_view action, int id, Vec2 position) {
+  static const std::pair<std::string_view, PointerAction> kActions[] = {
+      {"down", PointerAction::Down}, {"up", PointerAction::Up}, {"drag", PointerAction::Drag}};
+  for (auto& [name, a] : kActions)
+    if (action == name) {
+      injectPointer(a, id, position);
+      return {};
+    }
+  return "unknown pointer action \"" + std::string(action) + "\" (expected down, up or drag)";
+}
+
+// ---- the UI tree in draw order ----
+
+std::vector<UiEventSystem::Element> UiEventSystem::collectElements() {
+  std::vector<std::pair<int, GameObject*>> roots;
+  for (auto& o : scene_.objects()) {
+    GameObject& g = *o;
+    if (g.isTemplate() || g.isDestroyed() || !g.activeInHierarchy()) continue;
+    Canvas* canvas = g.getComponent<Canvas>();
+    if (!canvas) continue;
+    Transform* p = g.transform().parent();
+    if (p && canvasOf(p->gameObject())) continue;  // drawn with its outer canvas
+    roots.push_back({canvas->sortOrder, &g});
+  }
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<Element> out;
+  for (auto& [order, g] : roots) {
+    GroupState above;
+    if (Transform* p = g->transform().parent()) above = effectiveGroup(p->gameObject());
+    collect(*g, above, out);
+  }
+  return out;
+}
+
+void UiEventSystem::collect(GameObject& g, GroupState group, std::vector<Element>& out) {
+  if (!g.activeSelf() || g.isDestroyed() || !canvasEnabled(g)) return;
+  for (auto* cg : g.getComponents<CanvasGroup>()) {
+    if (!cg->enabled()) continue;
+    group.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
+    group.interactable = group.interactable && cg->interactable;
+    group.blocksRaycasts = group.blocksRaycasts && cg->blocksRaycasts;
+  }
+  out.push_back({&g, group});
+  const size_t n = g.transform().childCount();
+  for (size_t i = 0; i < n; ++i) collect(g.transform().child(i)->gameObject(), group, out);
+}
+
+GameObject* UiEventSystem::raycast(Vec2 position) {
+  const auto elements = collectElements();
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+    if (it->group.blocksRaycasts && isRaycastTarget(*it->object) &&
+        uiRect(*it->object).contains(position))
+      return it->object;
+  return nullptr;
+}
+
+void UiEventSystem::layout() {
+  const Screen s = screenOf(scene_.engine());
+  const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
+  for (const Element& e : collectElements())
+    for (auto* p : e.object->getComponents<RectPlacement>()) p->applyAnchor(size);
+}
+
+// ---- the frame ----
+
+void UiEventSystem::beginFrame() {
+  gui_.beginFrame(static_cast<float>(screenOf(scene_.engine()).height));
+  if (!buttonSpriteLooked_) {
+    buttonSpriteLooked_ = true;
+    gui_.buttonSprite = scene_.engine().assets.get<Sprite>("button");
+  }
+  if (openDropdown_ && !openDropdown_->isInteractable()) openDropdown_.reset();
+  layout();
+  readDevices();
+  std::vector<Injected> queue;
+  queue.swap(injected_);
+  for (const Injected& e : queue) dispatch(e.action, e.id, e.position);
+}
+
+void UiEventSystem::readDevices() {
+  Input* in = scene_.engine().find<Input>();
+  if (!in) return;
+  const Mouse& m = in->mouse;
+  const Vec2 p = m.position();
+  if (mouseDown_ && (m.wentUp(0) || !m.held(0))) {
+    mouseDown_ = false;
+    pointerUp(kMousePointerId, p);
+  }
+  if (m.wentDown(0)) {
+    mouseDown_ = true;
+    pointerDown(kMousePointerId, p);
+  } else if (mouseDown_ && m.movement() != Vec2(0.0f)) {
+    pointerDrag(kMousePointerId, p);
+  }
+  for (const Touch& t : in->touches.list()) {
+    switch (t.phase) {
+      case TouchPhase::Began: pointerDown(t.id, t.position); break;
+      case TouchPhase::Moved: pointerDrag(t.id, t.position); break;
+      case TouchPhase::Ended: pointerUp(t.id, t.position); break;
+      case TouchPhase::Stationary: break;
+    }
+  }
+}
+
+void UiEventSystem::dispatch(PointerAction action, int id, Vec2 position) {
+  switch (action) {
+    case PointerAction::Down: pointerDown(id, position); break;
+    case PointerAction::Drag: pointerDrag(id, position); break;
+    case PointerAction::Up: pointerUp(id, position); break;
+  }
+}
+
+void UiEventSystem::pointerDown(int id, Vec2 position) {
+  if (pointers_.count(id)) pointerUp(id, pointers_[id].lastPosition, false);  // a lost up
+  PointerState st;
+  st.pressPosition = st.lastPosition = position;
+  if (Dropdown* list = openDropdown_.get()) {
+    // An open list takes the press: an option, or anywhere else to close it.
+    st.onList = true;
+    st.list = openDropdown_;
+    st.listOption = list->optionAt(position);
+    if (st.listOption < 0) closeDropdown();
+    pointers_[id] = st;
+    return;
+  }
+  GameObject* hit = raycast(position);
+  GameObject* down = receiverOf(hit, kPointerDown);
+  st.downTarget = refOf(down);
+  st.dragTarget = refOf(receiverOf(hit, kPointerDrag));
+  st.clickTarget = refOf(receiverOf(hit, kPointerClick));
+  pointers_[id] = st;
+  deliver(down, kPointerDown, PointerEvent{id, position, Vec2(0.0f), position});
+}
+
+void UiEventSystem::pointerDrag(int id, Vec2 position) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  PointerState& st = it->second;
+  const PointerEvent e{id, position, position - st.lastPosition, st.pressPosition};
+  st.lastPosition = position;
+  if (!st.list) deliver(st.dragTarget.get(), kPointerDrag, e);
+}
+
+void UiEventSystem::pointerUp(int id, Vec2 position, bool mayClick) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  const PointerState st = it->second;
+  pointers_.erase(it);
+  const PointerEvent e{id, position, position - st.lastPosition, st.pressPosition};
+  if (st.onList) {
+    Dropdown* list = st.list.get();
+    if (list && st.listOption >= 0 && list->optionAt(position) == st.listOption) {
+      closeDropdown();
+      list->setValue(st.listOption);
+    }
+    return;
+  }
+  gui_.addRelease(st.pressPosition, position);
+  deliver(st.downTarget.get(), kPointerUp, e);
+  if (GameObject* click = st.clickTarget.get(); click && mayClick)
+    if (receiverOf(raycast(position), kPointerClick) == click) deliver(click, kPointerClick, e);
+}
+
+void UiEventSystem::openDropdown(Dropdown& dropdown) {
+  if (openDropdown_.get() == &dropdown)
+    openDropdown_.reset();
+  else
+    openDropdown_ = dropdown.selfRef<Dropdown>();
+}
+
+void UiEventSystem::drawGui() {
+  for (const Element& e : collectElements()) {
+    for (auto* s : e.object->getComponents<Slider>()) s->refreshVisuals();
+    for (auto* t : e.object->getComponents<Toggle>()) t->refreshVisuals();
+    for (auto* d : e.object->getComponents<Dropdown>()) d->refreshVisuals();
+  }
+}
+
+// ---- drawing ----
+
+UiDrawList UiEventSystem::buildDrawList() {
+  UiDrawList out;
+  for (const Element& e : collectElements()) {
+    if (e.group.alpha <= 0) continue;
+    const Rect rect = uiRect(*e.object);
+    for (auto& c : e.object->components()) {
+      if (c->isDestroyed() || !c->enabled()) continue;
+      if (auto* image = dynamic_cast<Image*>(c.get())) {
+        UiDrawItem item;
+        item.rect = rect;
+        item.sprite = image->sprite;
+        item.colour = image->colour * (image->sprite ? image->sprite->colour : glm::vec4(1.0f));
+        item.colour.a *= e.group.alpha;
+        item.fillAmount = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        if (item.colour.a > 0 && item.fillAmount > 0) out.push_back(std::move(item));
+      } else if (auto* text = dynamic_cast<Text*>(c.get()); text && !text->text.empty()) {
+        UiDrawItem item;
+        item.kind = UiDrawItem::Kind::Text;
+        item.rect = rect;
+        item.colour = fade(text->colour, e.group.alpha);
+        item.text = text->text;
+        item.fontSize = text->fontSize;
+        item.alignment = text->alignment;
+        if (item.colour.a > 0) out.push_back(std::move(item));
+      }
+    }
+  }
+  appendDropdownItems(out);
+  for (const UiDrawItem& item : gui_.items()) out.push_back(item);
+  return out;
+}
+
+void UiEventSystem::appendDropdownItems(UiDrawList& out) {
+  Dropdown* list = openDropdown_.get();
+  if (!list) return;
+  for (int i = 0; i < static_cast<int>(list->options.size()); ++i) {
+    UiDrawItem back;
+    back.rect = list->optionRect(i);
+    back.sprite = list->optionSprite;
+    back.colour = i == list->value ? glm::vec4(0.25f, 0.4f, 0.6f, 0.95f)
+                                   : glm::vec4(0.12f, 0.14f, 0.18f, 0.95f);
+    UiDrawItem label;
+    label.kind = UiDrawItem::Kind::Text;
+    label.rect = back.rect;
+    label.text = list->options[i];
+    label.fontSize = static_cast<int>(std::max(10.0f, back.rect.height * 0.5f));
+    out.push_back(std::move(back));
+    out.push_back(std::move(label));
+  }
+}
+
+}  // namespace sky

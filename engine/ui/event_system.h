@@ -1,0 +1,108 @@
+// The UI event system: one per scene (installUi adds it), a SceneSystem.
+//
+// beginFrame (frame stage 1, after input is polled):
+//   1. the immediate-mode GUI forgets last frame; anchored placements follow the screen;
+//   2. this frame's pointer events are taken, in this order: the mouse's left button
+//      (pointer id -1) from Input, the touches (by touch id) from Input, then the injected
+//      events (injectPointer: the headless runner's script, tests) in the order they came;
+//   3. each is delivered (see PointerHandler):
+//      down  - to the nearest object, from the topmost raycast target under the pointer up
+//              through its parents, that handles down; the drag and click receivers are
+//              chosen the same way, at the same time
+//      drag  - to the drag receiver chosen at down, wherever the pointer is now
+//      up    - to the down receiver, wherever the pointer is; then a click when the nearest
+//              click handler under the pointer is the one chosen at down.
+// The topmost target is the last one drawn: canvas sort order, then hierarchy order (a
+// child over its parent, later siblings over earlier ones). Raycast targets are enabled
+// images and labels with `raycastTarget`, in a subtree whose groups block raycasts, whose
+// canvas is enabled, under the pointer. Pointers are independent: one finger per stick.
+//
+// A down for a pointer that is already down ends the old press first (an up without a
+// click); drags and ups of pointers that are not down are ignored.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/immediate_gui.h"
+#include "engine/ui/pointer.h"
+
+namespace sky {
+
+enum class PointerAction { Down, Up, Drag };
+
+class UiEventSystem final : public SceneSystem {
+ public:
+  static constexpr int kMousePointerId = -1;
+
+  explicit UiEventSystem(Scene& scene);
+
+  // Queues a pointer event for the next beginFrame (or the current one, when called
+  // before the UI's turn in stage 1). Position in screen pixels.
+  void injectPointer(PointerAction action, int id, Vec2 position);
+  // `action` as the runner's script spells it: "down", "up" or "drag"; error text or empty.
+  std::string injectPointer(std::string_view action, int id, Vec2 position);
+
+  void beginFrame() override;
+  // Stage 6, after the immediate-mode GUI: controls' visuals follow their values.
+  void drawGui() override;
+
+  // The topmost raycast target under `position`, nullptr when none.
+  GameObject* raycast(Vec2 position);
+  bool isPointerDown(int id) const { return pointers_.count(id) > 0; }
+  ImmediateGui& gui() { return gui_; }
+
+  // The frame's draw list: canvases in order, then an open drop-down list, then the
+  // immediate-mode GUI. The renderer calls it in its own stage-6 step (after onGui).
+  UiDrawList buildDrawList();
+
+  // Called by Dropdown on click: opens its list (closes it when it is the one open).
+  void openDropdown(Dropdown& dropdown);
+  void closeDropdown() { openDropdown_.reset(); }
+  Dropdown* openedDropdown() const { return openDropdown_.get(); }
+
+ private:
+  struct Element {
+    GameObject* object;
+    GroupState group;
+  };
+  struct PointerState {
+    Vec2 pressPosition;
+    Vec2 lastPosition;
+    Ref<GameObject> downTarget, dragTarget, clickTarget;
+    bool onList = false;  // the press went to an open drop-down list
+    Ref<Dropdown> list;
+    int listOption = -1;
+  };
+  struct Injected {
+    PointerAction action;
+    int id;
+    Vec2 position;
+  };
+
+  std::vector<Element> collectElements();
+  void collect(GameObject& object, GroupState group, std::vector<Element>& out);
+  void layout();
+  void readDevices();
+  void dispatch(PointerAction action, int id, Vec2 position);
+  void pointerDown(int id, Vec2 position);
+  void pointerDrag(int id, Vec2 position);
+  void pointerUp(int id, Vec2 position, bool mayClick = true);
+  void appendDropdownItems(UiDrawList& out);
+
+  Scene& scene_;
+  ImmediateGui gui_;
+  std::vector<Injected> injected_;
+  std::map<int, PointerState> pointers_;
+  bool mouseDown_ = false;
+  Ref<Dropdown> openDropdown_;
+  bool buttonSpriteLooked_ = false;
+};
+
+}  // namespace sky

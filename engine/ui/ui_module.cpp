@@ -1,0 +1,29 @@
+#include "engine/ui/ui_module.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/sprite.h"
+
+namespace sky {
+
+void registerUiComponents(ComponentRegistry& registry) {
+  registry.add<Canvas>();
+  registry.add<CanvasGroup>();
+  registry.add<RectPlacement>();
+  registry.add<Text>();
+  registry.add<Image>();
+  registry.add<Button>();
+  registry.add<Toggle>();
+  registry.add<Slider>();
+  registry.add<Dropdown>();
+}
+
+void installUi(Engine& engine) {
+  registerUiComponents(engine.registry);
+  registerUiAssets(engine.assets);
+  engine.addSceneSetup([](Scene& scene) { scene.addSystem(std::make_unique<UiEventSystem>(scene)); });
+}
+
+}  // namespace sky
