@@ -22,16 +22,15 @@ Transform* findPart(Transform& t, std::string_view name) {
 
 AnimationStateMachine* Animator::machine() {
   // Made on first use: another component may set parameters before this one's creation.
-  if (machine_ && builtFor_ == controller) return machine_.get();
+  if (builtFor_ == controller && (machine_ || failed_)) return machine_.get();
   machine_.reset();
   bound_ = false;
   builtFor_ = controller;
   const AnimatorController* c = findAnimatorController(controller);
+  failed_ = !c;
   if (!c) {
-    if (!reportedUnknown_)
-      engine().log.error("Animator on \"" + gameObject().name() + "\": unknown controller \"" +
-                         controller + "\"");
-    reportedUnknown_ = true;
+    engine().log.error("Animator on \"" + gameObject().name() + "\": unknown controller \"" +
+                       controller + "\"");
     return nullptr;
   }
   machine_ = std::make_unique<AnimationStateMachine>(*c, engine().log);

@@ -63,7 +63,7 @@ class Animator : public Component {
 
   std::unique_ptr<AnimationStateMachine> machine_;
   std::string builtFor_;  // the controller name machine_ was made for
-  bool reportedUnknown_ = false;
+  bool failed_ = false;  // the controller named in builtFor_ is unknown
   std::vector<Part> parts_;  // rig order; null transform for a part the model lacks
   bool bound_ = false;
   bool poseWanted_ = false;

@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string cloud = newline == std::string::npos ? "" : rest.substr(newline + 1);
 
   static sky::Log log;
+  static sky::SettingsStore settings(sky::Database::kInMemoryPath, log);
   log.clear();
-  sky::SettingsStore settings(sky::Database::kInMemoryPath, log);
+  settings.deleteKey(sky::PlayServiceSession::UNREADABLE_SAVE_GAME);
   auto session = sky::PlayServiceSession::create(&settings, nullptr, log);
   sky::CloudVariables::Highscore = 0;
   sky::CloudVariables::UnlockLevels = 0;

@@ -130,7 +130,6 @@ TEST_F(ShootingModTest, APausedGameKeepsTheMessage) {
 TEST_F(ShootingModTest, InitReturnsToMachineGunWithoutAMessageAndDropsTheClean) {
   selector->ChangeShotMod();
   selector->ChangeShotMod();  // straight: clean requested
-  frame(3.0);                 // capped frame; the message times out meanwhile? not yet
   ASSERT_TRUE(selector->cleanAutoMark);
   const std::string shown = message->text;
   selector->Init();
