@@ -1,0 +1,167 @@
+// skyswat: the game in a window.
+//
+//   skyswat [--windowed | --fullscreen] [--resolution WxH] [--scene NAME]
+//           [--data-dir DIR] [--log-file PATH] [--seed N] [--help] [--version]
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/app/sdl_platform.h"
+#include "engine/render/render_module.h"
+#include "engine/render/window.h"
+#include "game/game_registry.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: skyswat [--windowed | --fullscreen] [--resolution WxH] [--scene NAME]\n"
+    "               [--data-dir DIR] [--log-file PATH] [--seed N] [--help] [--version]\n"
+    "Flies the level scene (scene_01) by default. Keys: W/S climb, A/D turn, arrows pitch,\n"
+    "Space fire, E engine, F11 fullscreen, Escape quit. The mouse drags the on-screen sticks.\n";
+
+[[noreturn]] void usageError(const std::string& message) {
+  std::cerr << "skyswat: " << message << "\n" << kUsage;
+  std::exit(2);
+}
+
+// $XDG_STATE_HOME/skyswat, else ~/.local/state/skyswat.
+std::string stateFolder() {
+  if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/') return std::string(x) + "/skyswat";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/state/skyswat";
+  return "skyswat-state";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sky::AppOptions options;
+  options.headless = false;
+  options.registerGame = sky::registerGame;
+  std::string scene = "scene_01";
+  std::string logFile;
+  bool fullscreen = false;
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) usageError(a + ": missing value");
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--version") {
+      std::cout << "skyswat " << SKY_VERSION << "\n";
+      return 0;
+    } else if (a == "--windowed") {
+      fullscreen = false;
+    } else if (a == "--fullscreen") {
+      fullscreen = true;
+    } else if (a == "--resolution") {
+      const std::string v = value();
+      int w = 0, h = 0;
+      char x = 0, extra = 0;
+      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 320 || h < 240 || w > 16384 || h > 16384)
+        usageError("--resolution: expected WxH (at least 320x240), got \"" + v + "\"");
+      options.width = w;
+      options.height = h;
+    } else if (a == "--data-dir") {
+      options.dataDir = value();
+    } else if (a == "--scene") {
+      scene = value();
+    } else if (a == "--log-file") {
+      logFile = value();
+    } else if (a == "--seed") {
+      const std::string v = value();
+      char* end = nullptr;
+      const unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || *end) usageError("--seed: expected a number, got \"" + v + "\"");
+      options.seed = s;
+    } else {
+      usageError("unknown argument \"" + a + "\"");
+    }
+  }
+
+  sky::App app(options);
+  app.log.setEcho(true);
+  if (logFile.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(stateFolder(), ec);
+    logFile = stateFolder() + "/skyswat.log";
+  }
+  if (!app.log.openFile(logFile)) app.log.warning("cannot write the log file " + logFile);
+
+  sky::WindowOptions wo;
+  wo.width = options.width;
+  wo.height = options.height;
+  wo.fullscreen = fullscreen;
+  auto window = sky::Window::open(wo, app.log);
+  if (!window) {
+    std::cerr << "skyswat: no window could be opened (see the log above); try skyswat-sim for a headless run\n";
+    return 1;
+  }
+  auto render = sky::RenderModule::install(app.engine, *window);
+  if (!render) {
+    std::cerr << "skyswat: the renderer could not start (see the log above)\n";
+    return 1;
+  }
+  const auto drawable = window->drawableSize();
+  app.screen.width = drawable.x;
+  app.screen.height = drawable.y;
+
+  sky::SdlPlatform platform(app.input, app.screen, app.log);
+  float savedTimeScale = 1;
+  bool inBackground = false;
+  platform.onBackground = [&](bool background) {
+    if (background == inBackground) return;
+    inBackground = background;
+    // The game's clock stops while nobody is looking, and starts again where it was.
+    if (background) {
+      savedTimeScale = app.engine.time.timeScale;
+      app.engine.time.timeScale = 0;
+    } else {
+      app.engine.time.timeScale = savedTimeScale;
+    }
+  };
+  platform.onResize = [&](int, int) {
+    const auto d = window->drawableSize();
+    app.screen.width = d.x;
+    app.screen.height = d.y;
+  };
+  platform.onToggleFullscreen = [&] {
+    fullscreen = !fullscreen;
+    window->setFullscreen(fullscreen);
+  };
+  app.feedInput = [&] {
+    const auto ws = window->windowSize();
+    const auto ds = window->drawableSize();
+    platform.poll(ws.x, ws.y, ws.y > 0 ? static_cast<float>(ds.y) / ws.y : 1.0f);
+    render->setSticksFaded(platform.deviceDriving());
+  };
+
+  if (auto err = app.start(scene); !err.empty()) {
+    std::cerr << "skyswat: " << err << "\n";
+    return 2;
+  }
+
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (!platform.quitRequested() && !app.engine.quitRequested()) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = (now - last) / freq;
+    last = now;
+    app.frame(dt);
+    if (app.input.keyboard.wentDown("Escape")) break;
+    window->swap();
+    // vsync paces the loop; the frame cap covers drivers that ignore it.
+    const int target = app.engine.time.targetFrameRate > 0 ? app.engine.time.targetFrameRate : 120;
+    const double spent = (SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < 1.0 / target) SDL_Delay(static_cast<Uint32>((1.0 / target - spent) * 1000));
+  }
+  app.engine.unloadScene();
+  return 0;
+}
