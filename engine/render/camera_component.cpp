@@ -88,8 +88,12 @@ bool Camera::render() {
 }
 
 Image Camera::readPixels(int x, int y, int width, int height) const {
-  if (!target_ || !target_->gpu) return Image{};
-  return target_->gpu->read(x, y, width, height, 3);
+  if (!target_) return Image{};
+  if (target_->gpu) return target_->gpu->read(x, y, width, height, 3);
+  x = std::clamp(x, 0, target_->width);
+  y = std::clamp(y, 0, target_->height);
+  return Image::blank(std::clamp(width, 0, target_->width - x),
+                      std::clamp(height, 0, target_->height - y), 3, {0, 0, 0, 255});
 }
 
 }  // namespace sky

@@ -57,8 +57,9 @@ class Camera : public Component {
 
   // Draws this camera once, now, into its target (or onto the screen). False without a GPU.
   bool render();
-  // A rectangle of the camera's target picture (x, y from the bottom-left), 8-bit RGB, top
-  // row first. Empty without a target, without a GPU, or before anything was drawn.
+  // A rectangle of the camera's target picture (x, y from the bottom-left, clamped to it),
+  // 8-bit RGB, top row first. Without a GPU (nothing was ever drawn) the picture is black, so
+  // a headless run still gets a picture of the right size; empty without a target.
   Image readPixels(int x, int y, int width, int height) const;
 
  private:

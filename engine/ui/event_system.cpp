@@ -83,11 +83,13 @@ std::string UiEventSystem::injectPointer(std::string_view action, int id, Vec2 p
 
 // ---- the UI tree in draw order ----
 
-std::vector<UiEventSystem::Element> UiEventSystem::collectElements() {
+// The canvases not inside another canvas, in draw order. Rescanned at each stage's start
+// (not per pointer event): the scene may hold thousands of objects that are not UI.
+void UiEventSystem::findRootCanvases() {
   std::vector<std::pair<int, GameObject*>> roots;
   for (auto& o : scene_.objects()) {
     GameObject& g = *o;
-    if (g.isTemplate() || g.isDestroyed() || !g.activeInHierarchy()) continue;
+    if (g.isTemplate() || g.isDestroyed()) continue;
     Canvas* canvas = g.getComponent<Canvas>();
     if (!canvas) continue;
     Transform* p = g.transform().parent();
@@ -96,8 +98,15 @@ std::vector<UiEventSystem::Element> UiEventSystem::collectElements() {
   }
   std::stable_sort(roots.begin(), roots.end(),
                    [](auto& a, auto& b) { return a.first < b.first; });
+  rootCanvases_.clear();
+  for (auto& r : roots) rootCanvases_.push_back(r.second->selfRef());
+}
+
+std::vector<UiEventSystem::Element> UiEventSystem::collectElements() {
   std::vector<Element> out;
-  for (auto& [order, g] : roots) {
+  for (auto& root : rootCanvases_) {
+    GameObject* g = root.get();
+    if (!g || g->isDestroyed() || !g->activeInHierarchy()) continue;
     GroupState above;
     if (Transform* p = g->transform().parent()) above = effectiveGroup(p->gameObject());
     collect(*g, above, out);
@@ -119,6 +128,7 @@ void UiEventSystem::collect(GameObject& g, GroupState group, std::vector<Element
 }
 
 GameObject* UiEventSystem::raycast(Vec2 position) {
+  if (!inStage_) findRootCanvases();
   const auto elements = collectElements();
   for (auto it = elements.rbegin(); it != elements.rend(); ++it)
     if (it->group.blocksRaycasts && isRaycastTarget(*it->object) &&
@@ -137,6 +147,8 @@ void UiEventSystem::layout() {
 // ---- the frame ----
 
 void UiEventSystem::beginFrame() {
+  findRootCanvases();
+  inStage_ = true;
   gui_.beginFrame(static_cast<float>(screenOf(scene_.engine()).height));
   if (!buttonSpriteLooked_) {
     buttonSpriteLooked_ = true;
@@ -148,6 +160,7 @@ void UiEventSystem::beginFrame() {
   std::vector<Injected> queue;
   queue.swap(injected_);
   for (const Injected& e : queue) dispatch(e.action, e.id, e.position);
+  inStage_ = false;
 }
 
 void UiEventSystem::readDevices() {
@@ -242,6 +255,7 @@ void UiEventSystem::openDropdown(Dropdown& dropdown) {
 }
 
 void UiEventSystem::drawGui() {
+  findRootCanvases();
   for (const Element& e : collectElements()) {
     for (auto* s : e.object->getComponents<Slider>()) s->refreshVisuals();
     for (auto* t : e.object->getComponents<Toggle>()) t->refreshVisuals();
@@ -252,6 +266,7 @@ void UiEventSystem::drawGui() {
 // ---- drawing ----
 
 UiDrawList UiEventSystem::buildDrawList() {
+  findRootCanvases();
   UiDrawList out;
   for (const Element& e : collectElements()) {
     if (e.group.alpha <= 0) continue;

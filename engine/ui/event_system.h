@@ -86,6 +86,7 @@ class UiEventSystem final : public SceneSystem {
     Vec2 position;
   };
 
+  void findRootCanvases();
   std::vector<Element> collectElements();
   void collect(GameObject& object, GroupState group, std::vector<Element>& out);
   void layout();
@@ -103,6 +104,8 @@ class UiEventSystem final : public SceneSystem {
   bool mouseDown_ = false;
   Ref<Dropdown> openDropdown_;
   bool buttonSpriteLooked_ = false;
+  std::vector<Ref<GameObject>> rootCanvases_;
+  bool inStage_ = false;  // inside beginFrame: rootCanvases_ is current
 };
 
 }  // namespace sky

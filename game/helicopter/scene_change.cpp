@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/immediate_gui.h"
 
 namespace sky {
 
@@ -18,8 +19,8 @@ void csSceneChange::onFirstRun() {
 }
 
 void csSceneChange::onGui() {
-  // The immediate-mode button comes with the engine's UI module; until it is part of the
-  // build the scene is changed through ChangeScene (scripts, tests).
+  ImmediateGui* gui = immediateGui(scene());
+  if (gui && gui->button(gui->fromTopLeft(0, 250, 200, 35), st)) ChangeScene();
 }
 
 void csSceneChange::ChangeScene() {

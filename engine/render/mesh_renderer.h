@@ -1,0 +1,72 @@
+// MeshRenderer: draws a model from content/models at its object's placement.
+//
+//   {"type": "MeshRenderer", "model": "heli_light", "material": "HeliLightBody"}
+//       every part of the model, each at its pivot (a still object)
+//   {"type": "MeshRenderer", "model": "heli_light", "part": "main_rotor"}
+//       one part, its pivot at the object's origin (an object that moves on its own)
+//   {"type": "MeshRenderer", "model": "cockroach", "partObjects": true}
+//       on creation, one child object per part (named as the part, nested as the recipe
+//       says, placed at its pivot) with its own MeshRenderer: the game finds "main_rotor"
+//       or "leg_front_left" by name and turns it. Existing children of those names are kept.
+//
+// Colour: the drawn colour is the material's "_Color" times this renderer's `color`, times
+// the model's vertex colours. `material` is shared (an asset by name: every renderer naming
+// it changes together); material() gives this renderer a copy of its own, as the game does
+// for one object's flash or char. Copies and tints never cost a draw call (see renderer.h).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_data.h"
+#include "engine/render/renderer.h"
+
+namespace sky {
+
+class ModelCatalog;
+class ModelLibrary;
+
+class MeshRenderer : public Component {
+  SKY_COMPONENT(MeshRenderer)
+ public:
+  std::string model;
+  std::string part;  // empty: every part
+  bool partObjects = false;
+  glm::vec4 color{1.0f};  // this renderer's own tint
+
+  void describe(Fields& f) override;
+  void onCreate() override;
+  void onEnable() override;
+  void onDisable() override;
+
+  // The material shared with other renderers (the module's white default when none is set).
+  Material& sharedMaterial();
+  std::shared_ptr<Material> sharedMaterialPtr() const { return shared_; }
+  void setSharedMaterial(std::shared_ptr<Material> material);
+  // This renderer's own material: a copy of the shared one made on the first call (later
+  // changes to the shared one no longer reach it).
+  Material& material();
+
+  // Makes the child objects of `partObjects` now (onCreate does it when the flag is set).
+  void createPartObjects();
+  // The model's box around this object's origin (every part, or the one part); the
+  // catalog's fallback box when the model is missing. Zero without a model catalog.
+  Bounds localBounds() const;
+
+  // Appends what to draw this frame (called by RenderSystem::render).
+  void collect(std::vector<DrawItem>& out, ModelLibrary& library);
+
+ private:
+  const Material* drawnMaterial();
+  std::shared_ptr<Material> shared_;
+  std::unique_ptr<Material> own_;
+};
+
+// The engine's default material for renderers given none: opaque white, shared.
+std::shared_ptr<Material> defaultMaterial();
+
+}  // namespace sky
