@@ -6,6 +6,12 @@
 #ifdef SKY_GAME_UI
 #include "game/ui/ui_registry.h"
 #endif
+#ifdef SKY_GAME_WEAPONS
+#include "game/weapons/weapon_registry.h"
+#endif
+#ifdef SKY_GAME_ENEMIES
+#include "game/enemies/enemy_registry.h"
+#endif
 
 namespace sky {
 
@@ -14,6 +20,12 @@ void registerGame(Engine& engine) {
   registerFoundationSoundPlayers(engine.registry);
 #ifdef SKY_GAME_UI
   registerGameUiComponents(engine);
+#endif
+#ifdef SKY_GAME_WEAPONS
+  registerWeaponComponents(engine);
+#endif
+#ifdef SKY_GAME_ENEMIES
+  registerEnemyComponents(engine);
 #endif
 }
 

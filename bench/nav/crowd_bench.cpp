@@ -1,16 +1,23 @@
 // Cost of one crowd step (1/60 s) with hundreds of agents on a 200 × 200 ground with
 // 16 crates, as on a level full of cockroaches:
 //   BM_CrowdPatrol/N  every agent walks between its own random way points;
-//   BM_CrowdChase/N   every agent is sent, each frame, towards one moving point.
+//   BM_CrowdChase/N   every agent is sent, each frame, towards one moving point;
+//   BM_AgentComponents/N  the patrol through NavMeshAgent components and the scene's
+//                     NavSystem (transforms written, headings turned).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/nav/crowd.h"
+#include "engine/nav/nav_components.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_module.h"
+#include "engine/nav/nav_system.h"
 #include "tests/nav/test_geometry.h"
 
 namespace sky {
@@ -82,6 +89,41 @@ void BM_CrowdChase(benchmark::State& state) {
   state.counters["agents"] = n;
 }
 BENCHMARK(BM_CrowdChase)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_AgentComponents(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Log log;
+  Engine engine{log};
+  installNavigation(engine);
+  engine.switchScene(engine.createScene("bench"));
+  NavSystem* nav = engine.scene().system<NavSystem>();
+  NavGeometry g;
+  test::addGround(g, 2 * kHalf, 40);
+  NavBuildSettings settings;
+  settings.cellSize = 0.4f;
+  nav->setMesh(NavMesh::build(g, settings, log), n);
+  std::mt19937 rng(5);
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < n; ++i) {
+    GameObject* o = engine.scene().createObject("Roach");
+    o->transform().setPosition(randomPoint(rng));
+    NavMeshAgent* a = o->addComponent<NavMeshAgent>();
+    a->setSpeed(10.0f);
+    a->setStoppingDistance(3.0f);
+    a->setDestination(randomPoint(rng));
+    agents.push_back(a);
+  }
+  engine.time.deltaTime = kDt;
+  for (int i = 0; i < 60; ++i) nav->beginFrame();
+  for (auto _ : state) {
+    for (NavMeshAgent* a : agents)
+      if (a->remainingDistance() < a->stoppingDistance()) a->setDestination(randomPoint(rng));
+    nav->beginFrame();
+  }
+  state.counters["agents"] = n;
+  engine.unloadScene();
+}
+BENCHMARK(BM_AgentComponents)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sky

@@ -41,9 +41,10 @@ btCollisionShape* bulletShape(const ShapeDesc& s) {
 
 float Island::groundHeight(float x, float z) const { return hills(x, z); }
 
-Island makeIsland(bool kinematicExtras) {
+Island makeIsland(bool kinematicExtras, bool triggers) {
   Island is;
   is.kinematic = kinematicExtras;
+  is.triggers = triggers;
   is.terrain = std::make_shared<HeightFieldData>();
   is.terrain->columns = is.terrain->rows = kSamples;
   is.terrain->cellSize = kCell;
@@ -99,24 +100,28 @@ OursWorld::OursWorld(const Island& is) {
     d.shapes.push_back(ShapeDesc::box(Vec3(kCrateHalf)));
     world.addBody(d);
   }
-  BodyDesc limit;
-  limit.motion = Motion::Static;
-  limit.isTrigger = true;
-  limit.position = kLimitAt;
-  limit.shapes.push_back(ShapeDesc::box(kLimitHalf));
-  world.addBody(limit);
+  if (is.triggers) {
+    BodyDesc limit;
+    limit.motion = Motion::Static;
+    limit.isTrigger = true;
+    limit.position = kLimitAt;
+    limit.shapes.push_back(ShapeDesc::box(kLimitHalf));
+    world.addBody(limit);
+  }
 
   BodyDesc heliDesc;
   heliDesc.position = is.heliStart;
   heliDesc.mass = is.heliMass;
   heliDesc.shapes.push_back(ShapeDesc::box(kHeliHalf));
   heli = world.addBody(heliDesc);
-  BodyDesc sensor;
-  sensor.isTrigger = true;
-  sensor.attachedTo = heli;
-  sensor.attachPosition = kSensorAt;
-  sensor.shapes.push_back(ShapeDesc::box(kSensorHalf));
-  world.addBody(sensor);
+  if (is.triggers) {
+    BodyDesc sensor;
+    sensor.isTrigger = true;
+    sensor.attachedTo = heli;
+    sensor.attachPosition = kSensorAt;
+    sensor.shapes.push_back(ShapeDesc::box(kSensorHalf));
+    world.addBody(sensor);
+  }
 
   for (const ExtraBody& e : is.extras) {
     BodyDesc d;
@@ -167,20 +172,24 @@ RawWorld::RawWorld(const Island& is)
     t.setOrigin(toBtVec(c));
     add(crate, t, 0, fixed, all ^ fixed);
   }
-  auto* limit = new btBoxShape(toBtVec(kLimitHalf));
-  shapes.emplace_back(limit);
-  t.setOrigin(toBtVec(kLimitAt));
-  add(limit, t, 0, sensorGroup, all, btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (is.triggers) {
+    auto* limit = new btBoxShape(toBtVec(kLimitHalf));
+    shapes.emplace_back(limit);
+    t.setOrigin(toBtVec(kLimitAt));
+    add(limit, t, 0, sensorGroup, all, btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  }
 
   auto* heliShape = new btBoxShape(toBtVec(kHeliHalf));
   shapes.emplace_back(heliShape);
   t.setOrigin(toBtVec(is.heliStart));
   heli = add(heliShape, t, is.heliMass, btBroadphaseProxy::DefaultFilter, all);
-  auto* sensorShape = new btBoxShape(toBtVec(kSensorHalf));
-  shapes.emplace_back(sensorShape);
   sensorLocal = btTransform(btQuaternion::getIdentity(), toBtVec(kSensorAt));
-  sensor = add(sensorShape, heli->getWorldTransform() * sensorLocal, 0, sensorGroup, all,
-               btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (is.triggers) {
+    auto* sensorShape = new btBoxShape(toBtVec(kSensorHalf));
+    shapes.emplace_back(sensorShape);
+    sensor = add(sensorShape, heli->getWorldTransform() * sensorLocal, 0, sensorGroup, all,
+                 btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+  }
 
   for (const ExtraBody& e : is.extras) {
     btCollisionShape* s = bulletShape(e.shape);
@@ -225,9 +234,11 @@ void RawWorld::step(const Island& is) {
   heli->applyCentralForce(btVector3(0, is.heliMass * 9.81f, 0));
   heli->activate(true);
   world.stepSimulation(kDt, 0, kDt);
-  const btTransform s = heli->getWorldTransform() * sensorLocal;
-  sensor->setWorldTransform(s);
-  sensor->setInterpolationWorldTransform(s);
+  if (sensor) {
+    const btTransform s = heli->getWorldTransform() * sensorLocal;
+    sensor->setWorldTransform(s);
+    sensor->setInterpolationWorldTransform(s);
+  }
 }
 
 }  // namespace sky::bench

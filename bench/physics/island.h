@@ -4,7 +4,8 @@
 // The island: a 256 m height field, 24 static crates, a world-limit trigger around it,
 // a hovering helicopter (lift = weight every step) carrying a ground-sensor trigger, and
 // 1,000 extra bodies on a grid (boxes, spheres and capsules), dynamic and resting on the
-// ground, or kinematic and each walking a small circle above it.
+// ground, or kinematic and each walking a small circle above it. Without its triggers the
+// island shows the layer's own cost most plainly: then both worlds do the same Bullet work.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -31,12 +32,13 @@ struct Island {
   std::vector<Vec3> crates;  // half size 1.5
   std::vector<ExtraBody> extras;
   bool kinematic = false;
+  bool triggers = true;  // the world-limit volume and the helicopter's sensor
   float heliMass = 1200;
   Vec3 heliStart{0, 20, 0};
   float groundHeight(float x, float z) const;
 };
 
-Island makeIsland(bool kinematicExtras);
+Island makeIsland(bool kinematicExtras, bool triggers = true);
 // Where extra body i is at step n of a kinematic run.
 Vec3 kinematicSpot(const ExtraBody& e, long step);
 

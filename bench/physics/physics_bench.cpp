@@ -11,6 +11,7 @@
 //   BM_StepDynamic        1,000 dynamic bodies resting on the terrain, kept awake
 //   BM_StepDynamicAsleep  the same, left to fall asleep as Bullet decides
 //   BM_StepKinematic      1,000 kinematic bodies each moved every step
+//   BM_Step*NoTriggers    the same without the world-limit volume and the sensor
 //   BM_Raycast / BM_RaycastAll / BM_OverlapSphere   on the awake dynamic island
 #include <benchmark/benchmark.h>
 
@@ -36,9 +37,9 @@ void keepAwake(btDiscreteDynamicsWorld& w) {
       if (!b->isStaticOrKinematicObject()) b->forceActivationState(DISABLE_DEACTIVATION);
 }
 
-std::unique_ptr<Worlds> build(bool kinematic, bool awake) {
+std::unique_ptr<Worlds> build(bool kinematic, bool awake, bool triggers = true) {
   auto w = std::make_unique<Worlds>();
-  w->island = makeIsland(kinematic);
+  w->island = makeIsland(kinematic, triggers);
   w->ours = std::make_unique<OursWorld>(w->island);
   w->raw = std::make_unique<RawWorld>(w->island);
   if (awake) {
@@ -62,6 +63,14 @@ Worlds& dynamicAsleep() {
 }
 Worlds& kinematic() {
   static auto w = build(true, false);
+  return *w;
+}
+Worlds& dynamicNoTriggers() {
+  static auto w = build(false, true, false);
+  return *w;
+}
+Worlds& kinematicNoTriggers() {
+  static auto w = build(true, false, false);
   return *w;
 }
 
@@ -219,6 +228,12 @@ void paired(benchmark::State& state, Worlds& w, Ours ours, Raw raw) {
 void BM_StepDynamic(benchmark::State& s) { paired(s, dynamicAwake(), oursStep, rawStep); }
 void BM_StepDynamicAsleep(benchmark::State& s) { paired(s, dynamicAsleep(), oursStep, rawStep); }
 void BM_StepKinematic(benchmark::State& s) { paired(s, kinematic(), oursStep, rawStep); }
+void BM_StepDynamicNoTriggers(benchmark::State& s) {
+  paired(s, dynamicNoTriggers(), oursStep, rawStep);
+}
+void BM_StepKinematicNoTriggers(benchmark::State& s) {
+  paired(s, kinematicNoTriggers(), oursStep, rawStep);
+}
 void BM_Raycast(benchmark::State& s) { paired(s, dynamicAwake(), oursRays, rawRays); }
 void BM_RaycastAll(benchmark::State& s) { paired(s, dynamicAwake(), oursRaysAll, rawRaysAll); }
 void BM_OverlapSphere(benchmark::State& s) { paired(s, dynamicAwake(), oursOverlaps, rawOverlaps); }
@@ -226,6 +241,8 @@ void BM_OverlapSphere(benchmark::State& s) { paired(s, dynamicAwake(), oursOverl
 BENCHMARK(BM_StepDynamic)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_StepDynamicAsleep)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_StepKinematic)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_StepDynamicNoTriggers)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_StepKinematicNoTriggers)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_RaycastAll)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond)->MinTime(1);

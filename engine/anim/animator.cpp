@@ -97,8 +97,8 @@ void Animator::bindParts() {
   for (const std::string& name : machine_->rig().parts) {
     Transform* t = findPart(transform(), name);
     if (t == &transform()) t = nullptr;  // the root is moved by the game, not the clips
-    parts_.push_back({t, t ? t->localPosition() : Vec3(0.0f),
-                      t ? t->localRotation() : identityRotation()});
+    parts_.push_back(
+        {t, t ? t->localPosition() : Vec3(0.0f), t ? t->localRotation() : identityRotation()});
     any |= t != nullptr;
   }
   machine_->setEvaluatePose(any || poseWanted_);

@@ -62,8 +62,8 @@ class Animator : public Component {
   void ResetTriggerOp(std::string name) { resetTrigger(name); }
 
   std::unique_ptr<AnimationStateMachine> machine_;
-  std::string builtFor_;  // the controller name machine_ was made for
-  bool failed_ = false;  // the controller named in builtFor_ is unknown
+  std::string builtFor_;     // the controller name machine_ was made for
+  bool failed_ = false;      // the controller named in builtFor_ is unknown
   std::vector<Part> parts_;  // rig order; null transform for a part the model lacks
   bool bound_ = false;
   bool poseWanted_ = false;

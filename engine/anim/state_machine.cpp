@@ -11,7 +11,8 @@ namespace {
 const std::string kNoState;
 }
 
-AnimationStateMachine::AnimationStateMachine(const AnimatorController& c, Log& log) : controller_(c), log_(log) {
+AnimationStateMachine::AnimationStateMachine(const AnimatorController& c, Log& log)
+    : controller_(c), log_(log) {
   for (const ParamDesc& p : c.params) params_.push_back({&p, p.initial, false});
   for (const StateDesc& s : c.states) {
     const Clip* clip = nullptr;

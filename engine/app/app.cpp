@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_module.h"
+#include "engine/nav/nav_module.h"
+#include "engine/particles/particles_module.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_module.h"
@@ -61,6 +64,9 @@ App::App(AppOptions options) : options_(std::move(options)) {
   engine.addSystem(audio_.get());
 
   installUi(engine);
+  installNavigation(engine);
+  installParticles(engine);
+  registerAnimComponents(engine.registry);
 
   if (options_.registerGame) options_.registerGame(engine);
 }

@@ -212,7 +212,7 @@ struct FieldCodec<std::vector<T>> {
     for (size_t i = 0; i < j.size(); ++i) {
       T item{};
       auto err = FieldCodec<T>::write(item, j[i], c);
-      if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
+      if (!err.empty()) return std::string("[").append(std::to_string(i)).append("]: ").append(err);
       out[i] = std::move(item);
     }
     v = std::move(out);

@@ -134,7 +134,8 @@ void NavMeshAgent::pushChanges() {
   // Fields written through the description (scene data, the headless runner).
   const AgentParams& now = crowd_->params(id_);
   if (now.speed != speed_) crowd_->setSpeed(id_, speed_);
-  if (now.stoppingDistance != stoppingDistance_) crowd_->setStoppingDistance(id_, stoppingDistance_);
+  if (now.stoppingDistance != stoppingDistance_)
+    crowd_->setStoppingDistance(id_, stoppingDistance_);
   if (now.acceleration != acceleration_) crowd_->setAcceleration(id_, acceleration_);
   if (destination_ != appliedDestination_ && !setDestination(destination_))
     appliedDestination_ = destination_;  // refused (no mesh there): not asked again

@@ -141,6 +141,7 @@ bool NavSystem::build() {
 }
 
 void NavSystem::setMesh(std::unique_ptr<NavMesh> mesh, int capacity) {
+  triedBuild_ = true;  // a mesh given directly is not replaced by the first frame's build
   for (NavMeshAgent* a : agents_) a->placed(nullptr, {});
   crowd_.reset();
   mesh_ = std::move(mesh);

@@ -32,7 +32,7 @@ struct ColorKey {
 
 enum class EmitShape { Cone, Sphere };
 enum class SimulationSpace { World, Local };  // World: particles stay where they were emitted
-enum class EffectBlend { Alpha, Additive };  // covers what is behind, or brightens it
+enum class EffectBlend { Alpha, Additive };   // covers what is behind, or brightens it
 enum class EffectLook { Soft, Spark };        // a soft round puff, or a bright core
 
 struct EffectDesc {

@@ -33,8 +33,7 @@ void registerEffectAssets(Assets& assets, Log& log) {
 void installParticles(Engine& engine) {
   registerParticleComponents(engine.registry);
   registerEffectAssets(engine.assets, engine.log);
-  engine.addSceneSetup(
-      [](Scene& scene) { scene.addSystem(std::make_unique<ParticleWorld>()); });
+  engine.addSceneSetup([](Scene& scene) { scene.addSystem(std::make_unique<ParticleWorld>()); });
 }
 
 }  // namespace sky

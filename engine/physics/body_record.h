@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/physics/physics_world.h"
@@ -28,6 +29,7 @@ struct ShapeRecord {
   }
 };
 
+// What every step touches comes first, within one cache line.
 struct PhysicsWorld::Body {
   uint32_t slot = 0;
   uint32_t generation = 0;
@@ -35,6 +37,12 @@ struct PhysicsWorld::Body {
   bool enabled = true;
   bool inWorld = false;
   Motion motion = Motion::Dynamic;
+  bool movePending = false;
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  bool hasOffset = false;  // see offset
+  Vec3 movePosition{0.0f, 0.0f, 0.0f};
+  Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
   float mass = 1.0f;
   float drag = 0.0f;
   float angularDrag = 0.05f;
@@ -48,12 +56,7 @@ struct PhysicsWorld::Body {
   std::unique_ptr<btCompoundShape> compound;
   std::vector<uint16_t> childToShape;
   int directShape = -1;  // the shape used as is, when there is no compound
-  std::unique_ptr<btRigidBody> rb;
-  bool movePending = false;
-  bool hasMovePosition = false;
-  bool hasMoveRotation = false;
-  Vec3 movePosition{0.0f, 0.0f, 0.0f};
-  Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  std::optional<btRigidBody> rb;  // in place: one record, fewer cache misses per body
   BodyId parent;
   uint32_t owner = 0;  // the slot of the body it is attached to, else its own: never paired
   btTransform attachLocal = btTransform::getIdentity();
@@ -62,7 +65,6 @@ struct PhysicsWorld::Body {
   // sits off its origin (every height field does) keeps that placement here rather than
   // in a compound, which would cost every contact with it an extra indirection.
   btTransform offset = btTransform::getIdentity();
-  bool hasOffset = false;
 
   BodyId id() const { return BodyId{slot, generation}; }
   btTransform pose() const {

@@ -150,7 +150,7 @@ PhysicsWorld::PhysicsWorld(Log* log) : log_(log), bt_(std::make_unique<Bullet>(t
 
 PhysicsWorld::~PhysicsWorld() {
   for (auto& b : slots_)
-    if (b && b->inWorld) bt_->world.removeRigidBody(b->rb.get());
+    if (b && b->inWorld) bt_->world.removeRigidBody(&*b->rb);
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return bt_->world; }
@@ -239,7 +239,7 @@ BodyId PhysicsWorld::addBody(const BodyDesc& in) {
   info.m_startWorldTransform = toBt(d.position, d.rotation);
   info.m_friction = d.friction;
   info.m_restitution = d.restitution;
-  b.rb = std::make_unique<btRigidBody>(info);
+  b.rb.emplace(info);
   b.rb->setUserPointer(&b);
   rebuildShape(b);
   applyMassProps(b);
@@ -290,7 +290,7 @@ void PhysicsWorld::insert(Body& b) {
   if (b.inWorld || !b.enabled) return;
   const int group = static_cast<int>(1u << b.layer);
   const int mask = static_cast<int>(layerRows_[b.layer]);
-  bt_->world.addRigidBody(b.rb.get(), group, mask);
+  bt_->world.addRigidBody(&*b.rb, group, mask);
   if (!b.useGravity) b.rb->setGravity(btVector3(0, 0, 0));
   b.inWorld = true;
 }
@@ -298,7 +298,7 @@ void PhysicsWorld::insert(Body& b) {
 void PhysicsWorld::extract(Body& b) {
   if (!b.inWorld) return;
   forgetPairs(b.slot, -1);
-  bt_->world.removeRigidBody(b.rb.get());
+  bt_->world.removeRigidBody(&*b.rb);
   b.inWorld = false;
 }
 
@@ -309,7 +309,7 @@ void PhysicsWorld::reinsert(Body& b) {
   }
   // Pairs are filtered when made; new settings need new pairs. Tracked contacts survive:
   // the next step finds the same pairs again.
-  bt_->world.removeRigidBody(b.rb.get());
+  bt_->world.removeRigidBody(&*b.rb);
   b.inWorld = false;
   applyMassProps(b);
   insert(b);
@@ -396,7 +396,7 @@ void PhysicsWorld::rebuildShape(Body& b) {
     // Cached contact algorithms belong to the old shape.
     bt_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.rb->getBroadphaseHandle(),
                                                                   &bt_->dispatcher);
-    bt_->world.updateSingleAabb(b.rb.get());
+    bt_->world.updateSingleAabb(&*b.rb);
   }
 }
 
@@ -452,15 +452,20 @@ void PhysicsWorld::applyPendingMoves() {
     Body& b = *slots_[slot];
     b.movePending = false;
     btRigidBody& rb = *b.rb;
-    btTransform pose = b.pose();
-    if (b.hasMovePosition) pose.setOrigin(toBt(b.movePosition));
-    if (b.hasMoveRotation) pose.setRotation(toBt(b.moveRotation));
-    b.hasMovePosition = b.hasMoveRotation = false;
-    const btTransform t = b.bulletTransform(pose);
     // A kinematic body keeps its last pose as the interpolation start, so Bullet gives
     // it the velocity of this move; others are simply placed.
-    rb.setWorldTransform(t);
-    if (b.motion != Motion::Kinematic) rb.setInterpolationWorldTransform(t);
+    if (!b.hasOffset) {
+      btTransform& t = rb.getWorldTransform();
+      if (b.hasMovePosition) t.setOrigin(toBt(b.movePosition));
+      if (b.hasMoveRotation) t.setRotation(toBt(b.moveRotation));
+    } else {
+      btTransform pose = b.pose();
+      if (b.hasMovePosition) pose.setOrigin(toBt(b.movePosition));
+      if (b.hasMoveRotation) pose.setRotation(toBt(b.moveRotation));
+      rb.setWorldTransform(b.bulletTransform(pose));
+    }
+    b.hasMovePosition = b.hasMoveRotation = false;
+    if (b.motion != Motion::Kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
     if (b.motion == Motion::Dynamic) rb.activate(true);
     if (b.inWorld && b.motion == Motion::Static) bt_->world.updateSingleAabb(&rb);
   }
@@ -511,7 +516,7 @@ void PhysicsWorld::setPose(BodyId id, Vec3 p, Quat q) {
     const btTransform ct = child.bulletTransform(t * child.attachLocal);
     child.rb->setWorldTransform(ct);
     child.rb->setInterpolationWorldTransform(ct);
-    if (child.inWorld) bt_->world.updateSingleAabb(child.rb.get());
+    if (child.inWorld) bt_->world.updateSingleAabb(&*child.rb);
   }
 }
 

@@ -87,12 +87,12 @@ bool Camera::render() {
   return system && system->renderCamera(*this);
 }
 
-Image Camera::readPixels(int x, int y, int width, int height) const {
-  if (!target_) return Image{};
+Picture Camera::readPixels(int x, int y, int width, int height) const {
+  if (!target_) return Picture{};
   if (target_->gpu) return target_->gpu->read(x, y, width, height, 3);
   x = std::clamp(x, 0, target_->width);
   y = std::clamp(y, 0, target_->height);
-  return Image::blank(std::clamp(width, 0, target_->width - x),
+  return Picture::blank(std::clamp(width, 0, target_->width - x),
                       std::clamp(height, 0, target_->height - y), 3, {0, 0, 0, 255});
 }
 

@@ -12,7 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 #include "engine/render/target_texture.h"
 
 namespace sky {
@@ -60,7 +60,7 @@ class Camera : public Component {
   // A rectangle of the camera's target picture (x, y from the bottom-left, clamped to it),
   // 8-bit RGB, top row first. Without a GPU (nothing was ever drawn) the picture is black, so
   // a headless run still gets a picture of the right size; empty without a target.
-  Image readPixels(int x, int y, int width, int height) const;
+  Picture readPixels(int x, int y, int width, int height) const;
 
  private:
   std::shared_ptr<TargetTexture> target_;

@@ -45,7 +45,7 @@ glm::ivec2 cellOrigin(int index) {
   return {(index % kCellsPerRow) * kSpriteCell, kFontHeight + (index / kCellsPerRow) * kSpriteCell};
 }
 
-void blit(const Image& from, Image& to, glm::ivec2 at) {
+void blit(const Picture& from, Picture& to, glm::ivec2 at) {
   for (int y = 0; y < from.height; ++y)
     for (int x = 0; x < from.width; ++x) to.set(at.x + x, at.y + y, from.at(x, y));
 }
@@ -61,7 +61,7 @@ std::unique_ptr<Canvas2D> Canvas2D::create(Renderer& renderer, Log& log,
                                          {{0, "aPosition"}, {1, "aUv"}, {2, "aColor"}}, log);
   if (!canvas->shader_) return nullptr;
 
-  Image atlas = Image::blank(kAtlasWidth, kAtlasHeight, 4, {255, 255, 255, 0});
+  Picture atlas = Picture::blank(kAtlasWidth, kAtlasHeight, 4, {255, 255, 255, 0});
   if (canvas->font_.bake(fontPath, kFontBakeSize, kAtlasWidth, kFontHeight, log))
     blit(canvas->font_.image(), atlas, {0, 0});
   for (int k = 0; k < kSpriteKindCount; ++k)

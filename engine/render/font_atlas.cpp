@@ -62,7 +62,7 @@ bool FontAtlas::bake(const std::string& ttfPath, float pixelHeight, int width, i
   descent_ = descent * scale;
   lineHeight_ = (ascent - descent + gap) * scale;
 
-  image_ = Image::blank(width, height, 4, {255, 255, 255, 0});
+  image_ = Picture::blank(width, height, 4, {255, 255, 255, 0});
   for (size_t i = 0; i < coverage.size(); ++i) image_.pixels[i * 4 + 3] = coverage[i];
   glyphs_.resize(packed.size());
   for (size_t i = 0; i < packed.size(); ++i) {

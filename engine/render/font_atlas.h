@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 
 namespace sky {
 
@@ -34,7 +34,7 @@ class FontAtlas {
   bool bake(const std::string& ttfPath, float pixelHeight, int width, int height, Log& log);
   bool baked() const { return !glyphs_.empty(); }
 
-  const Image& image() const { return image_; }
+  const Picture& image() const { return image_; }
   float bakedSize() const { return pixelHeight_; }
   // The glyph for a code point; unknown code points give '?'.
   const GlyphBox& glyph(char32_t codePoint) const;
@@ -46,7 +46,7 @@ class FontAtlas {
   float measure(std::string_view utf8, float size) const;
 
  private:
-  Image image_;
+  Picture image_;
   float pixelHeight_ = 1.0f;
   float ascent_ = 0.0f, descent_ = 0.0f, lineHeight_ = 0.0f;
   std::vector<GlyphBox> glyphs_;  // indexed by glyphIndex()

@@ -21,7 +21,9 @@ std::unique_ptr<RenderDevice> RenderDevice::open(const WindowOptions& options,
 }
 
 RenderDevice::~RenderDevice() {
-  // Everything that holds GL objects goes before the window and its context.
+  // Everything that holds GL objects goes before the window and its context, with that
+  // context current (another window may have been made current since).
+  if (window_) window_->makeCurrent();
   screenTarget_.reset();
   library_.reset();
   particles_.reset();
@@ -31,6 +33,7 @@ RenderDevice::~RenderDevice() {
 }
 
 void RenderDevice::beginScreen(glm::ivec2 screen) {
+  window_->makeCurrent();  // another window (a test's, a tool's) may have taken the thread
   screen_ = glm::max(screen, glm::ivec2(1));
   if (!window_->headless()) return;
   if (!screenTarget_ || screenTarget_->width() != screen_.x || screenTarget_->height() != screen_.y)
@@ -42,7 +45,7 @@ glm::ivec2 RenderDevice::screenPixels() const {
   return window_->drawableSize();
 }
 
-Image RenderDevice::readScreen(int channels) {
+Picture RenderDevice::readScreen(int channels) {
   if (screenTarget_) return screenTarget_->read(channels);
   glm::ivec2 size = window_->drawableSize();
   return readDefaultFramebuffer(size.x, size.y, channels);

@@ -13,7 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/canvas2d.h"
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 #include "engine/render/model_library.h"
 #include "engine/render/particle_batch.h"
 #include "engine/render/renderer.h"
@@ -48,7 +48,7 @@ class RenderDevice {
   glm::ivec2 screenSize() const { return screen_; }
   glm::ivec2 screenPixels() const;
   // The last picture drawn to the screen, top row first (call before Window::swap).
-  Image readScreen(int channels = 3);
+  Picture readScreen(int channels = 3);
   // The framebuffer behind a camera's target texture, made on first use; null (logged)
   // when it cannot be made.
   RenderTexture* gpuTarget(TargetTexture& target);

@@ -167,7 +167,7 @@ void Renderer::drawItems(std::span<const DrawItem> items, const Lighting& lighti
       continue;
     }
     const Material* m = item.material;
-    bool blended = (m && m->transparent()) || item.mesh->translucent();
+    bool blended = (m && m->transparent()) || item.tint.a < 0.999f || item.mesh->translucent();
     order.push_back({blended, item.mesh, m ? m->batchFamily() : 0u, m ? m->lit() : true, i});
   }
   if (order.empty()) return;
@@ -180,7 +180,8 @@ void Renderer::drawItems(std::span<const DrawItem> items, const Lighting& lighti
     if (batches_.empty() || !e.sameBatch(order[i - 1]))
       batches_.push_back({e.mesh, e.family, e.lit, e.transparent, instances_.size(), 0});
     const Material* m = items[e.item].material;
-    instances_.push_back({items[e.item].model, m ? m->color() : glm::vec4(1.0f)});
+    instances_.push_back(
+        {items[e.item].model, (m ? m->color() : glm::vec4(1.0f)) * items[e.item].tint});
     ++batches_.back().count;
   }
 

@@ -37,6 +37,7 @@ struct DrawItem {
   const Mesh* mesh = nullptr;          // items without a mesh are skipped
   const Material* material = nullptr;  // null draws opaque white
   glm::mat4 model{1.0f};               // local to world
+  glm::vec4 tint{1.0f};                // this object's own colour, times "_Color"
 };
 
 struct RenderStats {

@@ -91,9 +91,9 @@ const SpriteInfo& info(SpriteKind kind) {
 
 }  // namespace
 
-Image makeSprite(SpriteKind kind, int size) {
+Picture makeSprite(SpriteKind kind, int size) {
   size = std::max(size, 2);
-  Image image = Image::blank(size, size, 4);
+  Picture image = Picture::blank(size, size, 4);
   const SpriteInfo& sprite = info(kind);
   float r = size * 0.5f;
   for (int y = 0; y < size; ++y) {

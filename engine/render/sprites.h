@@ -2,7 +2,7 @@
 // quad's colour tints them. The canvas packs them into its atlas.
 #pragma once
 
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 
 namespace sky {
 
@@ -22,7 +22,7 @@ enum class SpriteKind {
 constexpr int kSpriteKindCount = static_cast<int>(SpriteKind::Count);
 
 // The sprite as a `size` x `size` RGBA picture.
-Image makeSprite(SpriteKind kind, int size);
+Picture makeSprite(SpriteKind kind, int size);
 // Nine-slice border in pixels of a `size` sprite (0: the sprite stretches whole).
 int spriteBorder(SpriteKind kind, int size);
 // "circle_base", "knob", ...; the names scenes and UI data use.

@@ -8,9 +8,9 @@
 namespace sky {
 
 namespace {
-// glReadPixels fills rows bottom-up; Image rows run top-down.
-Image readBound(int x, int y, int width, int height, int channels) {
-  Image image = Image::blank(std::max(width, 0), std::max(height, 0), channels == 3 ? 3 : 4);
+// glReadPixels fills rows bottom-up; Picture rows run top-down.
+Picture readBound(int x, int y, int width, int height, int channels) {
+  Picture image = Picture::blank(std::max(width, 0), std::max(height, 0), channels == 3 ? 3 : 4);
   if (image.empty()) return image;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   std::vector<std::uint8_t> rows(image.pixels.size());
@@ -23,7 +23,7 @@ Image readBound(int x, int y, int width, int height, int channels) {
 }
 }  // namespace
 
-std::unique_ptr<Texture> Texture::upload(const Image& image, bool smooth, Log& log) {
+std::unique_ptr<Texture> Texture::upload(const Picture& image, bool smooth, Log& log) {
   if (image.empty() ||
       image.pixels.size() < static_cast<size_t>(image.width) * image.height * image.channels) {
     log.error("render: cannot upload an empty or short picture as a texture");
@@ -35,7 +35,7 @@ std::unique_ptr<Texture> Texture::upload(const Image& image, bool smooth, Log& l
   glGenTextures(1, &texture->texture_);
   glBindTexture(GL_TEXTURE_2D, texture->texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Image rows run top-down, so texture coordinate v = 0 is the picture's top row.
+  // Picture rows run top-down, so texture coordinate v = 0 is the picture's top row.
   glTexImage2D(GL_TEXTURE_2D, 0, image.channels == 3 ? GL_RGB8 : GL_RGBA8, image.width,
                image.height, 0, image.channels == 3 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE,
                image.pixels.data());
@@ -99,18 +99,18 @@ RenderTexture::~RenderTexture() {
   if (color_) glDeleteTextures(1, &color_);
 }
 
-Image RenderTexture::read(int x, int y, int width, int height, int channels) const {
+Picture RenderTexture::read(int x, int y, int width, int height, int channels) const {
   x = std::clamp(x, 0, width_);
   y = std::clamp(y, 0, height_);
   width = std::clamp(width, 0, width_ - x);
   height = std::clamp(height, 0, height_ - y);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  Image image = readBound(x, y, width, height, channels);
+  Picture image = readBound(x, y, width, height, channels);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return image;
 }
 
-Image readDefaultFramebuffer(int width, int height, int channels) {
+Picture readDefaultFramebuffer(int width, int height, int channels) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return readBound(0, 0, width, height, channels);
 }

@@ -1,19 +1,19 @@
-// GPU pictures: Texture (sampled by the canvas, upload from an Image) and RenderTexture
-// (an off-screen framebuffer a camera renders into, read back into an Image).
+// GPU pictures: Texture (sampled by the canvas, upload from an Picture) and RenderTexture
+// (an off-screen framebuffer a camera renders into, read back into an Picture).
 // Both need the window's context current when made and destroyed.
 #pragma once
 
 #include <memory>
 
 #include "engine/core/log.h"
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 
 namespace sky {
 
 class Texture {
  public:
   // `smooth`: linear filtering (text, sprites); otherwise nearest.
-  static std::unique_ptr<Texture> upload(const Image& image, bool smooth, Log& log);
+  static std::unique_ptr<Texture> upload(const Picture& image, bool smooth, Log& log);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -43,9 +43,9 @@ class RenderTexture {
   unsigned framebuffer() const { return framebuffer_; }
   unsigned colorTexture() const { return color_; }
   // Copies the rectangle at (x, y) (pixels from the bottom-left) of `width` x `height`,
-  // clamped to the texture, into an Image of 3 (RGB) or 4 (RGBA) channels, top row first.
-  Image read(int x, int y, int width, int height, int channels) const;
-  Image read(int channels = 4) const { return read(0, 0, width_, height_, channels); }
+  // clamped to the texture, into an Picture of 3 (RGB) or 4 (RGBA) channels, top row first.
+  Picture read(int x, int y, int width, int height, int channels) const;
+  Picture read(int channels = 4) const { return read(0, 0, width_, height_, channels); }
 
  private:
   RenderTexture() = default;
@@ -54,6 +54,6 @@ class RenderTexture {
 };
 
 // Reads the bound window framebuffer (after rendering, before swap) the same way.
-Image readDefaultFramebuffer(int width, int height, int channels);
+Picture readDefaultFramebuffer(int width, int height, int channels);
 
 }  // namespace sky

@@ -82,8 +82,8 @@ void invokeBindings(Component& source, const char* event, const std::vector<UiBi
     }
     if (!error.empty())
       source.engine().log.error(std::string("ui: ") + source.typeName() + " \"" +
-                                source.gameObject().name() + "\" " + event + " -> " +
-                                b.component + "." + b.op + ": " + error);
+                                source.gameObject().name() + "\" " + event + " -> " + b.component +
+                                "." + b.op + ": " + error);
   }
 }
 

@@ -96,7 +96,7 @@ class Dropdown : public Selectable {
   int value = 0;
   std::vector<UiBinding> onValueChanged;  // gets the new index (int)
   Ref<Text> captionText;
-  std::shared_ptr<Sprite> optionSprite;   // background of each option row (nullptr: a quad)
+  std::shared_ptr<Sprite> optionSprite;  // background of each option row (nullptr: a quad)
 
   void describe(Fields& f) override;
   void onEnable() override { refreshVisuals(); }

@@ -49,10 +49,18 @@ void deliver(GameObject* target, std::uint32_t event, const PointerEvent& e) {
     if (c.isDestroyed() || !handles(c, event)) continue;
     auto* h = dynamic_cast<PointerHandler*>(&c);
     switch (event) {
-      case kPointerDown: h->onPointerDown(e); break;
-      case kPointerUp: h->onPointerUp(e); break;
-      case kPointerDrag: h->onDrag(e); break;
-      case kPointerClick: h->onPointerClick(e); break;
+      case kPointerDown:
+        h->onPointerDown(e);
+        break;
+      case kPointerUp:
+        h->onPointerUp(e);
+        break;
+      case kPointerDrag:
+        h->onDrag(e);
+        break;
+      case kPointerClick:
+        h->onPointerClick(e);
+        break;
     }
   }
 }
@@ -96,8 +104,7 @@ void UiEventSystem::findRootCanvases() {
     if (p && canvasOf(p->gameObject())) continue;  // drawn with its outer canvas
     roots.push_back({canvas->sortOrder, &g});
   }
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](auto& a, auto& b) { return a.first < b.first; });
+  std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
   rootCanvases_.clear();
   for (auto& r : roots) rootCanvases_.push_back(r.second->selfRef());
 }
@@ -180,19 +187,32 @@ void UiEventSystem::readDevices() {
   }
   for (const Touch& t : in->touches.list()) {
     switch (t.phase) {
-      case TouchPhase::Began: pointerDown(t.id, t.position); break;
-      case TouchPhase::Moved: pointerDrag(t.id, t.position); break;
-      case TouchPhase::Ended: pointerUp(t.id, t.position); break;
-      case TouchPhase::Stationary: break;
+      case TouchPhase::Began:
+        pointerDown(t.id, t.position);
+        break;
+      case TouchPhase::Moved:
+        pointerDrag(t.id, t.position);
+        break;
+      case TouchPhase::Ended:
+        pointerUp(t.id, t.position);
+        break;
+      case TouchPhase::Stationary:
+        break;
     }
   }
 }
 
 void UiEventSystem::dispatch(PointerAction action, int id, Vec2 position) {
   switch (action) {
-    case PointerAction::Down: pointerDown(id, position); break;
-    case PointerAction::Drag: pointerDrag(id, position); break;
-    case PointerAction::Up: pointerUp(id, position); break;
+    case PointerAction::Down:
+      pointerDown(id, position);
+      break;
+    case PointerAction::Drag:
+      pointerDrag(id, position);
+      break;
+    case PointerAction::Up:
+      pointerUp(id, position);
+      break;
   }
 }
 

@@ -5,9 +5,9 @@
 namespace sky {
 
 namespace {
-constexpr std::array<const char*, 9> kAlignmentNames = {
-    "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+constexpr std::array<const char*, 9> kAlignmentNames = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                        "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                        "LowerLeft",  "LowerCenter",  "LowerRight"};
 }  // namespace
 
 const char* textAlignmentName(TextAlignment a) {

@@ -38,8 +38,8 @@ bool readSide(const Json& recipe, const char* key, int& out, std::string& error)
   if (!recipe.contains(key)) return true;
   const Json& v = recipe[key];
   if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > kMaxSide) {
-    error = std::string("\"") + key + "\" must be a whole number from 1 to " +
-            std::to_string(kMaxSide);
+    error =
+        std::string("\"") + key + "\" must be a whole number from 1 to " + std::to_string(kMaxSide);
     return false;
   }
   out = v.get<int>();
@@ -81,14 +81,20 @@ int nestingDepth(const std::string& text) {
   bool inString = false, escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
-    else if (c == '{' || c == '[') deepest = std::max(deepest, ++depth);
-    else if (c == '}' || c == ']') --depth;
+    if (c == '"')
+      inString = true;
+    else if (c == '{' || c == '[')
+      deepest = std::max(deepest, ++depth);
+    else if (c == '}' || c == ']')
+      --depth;
   }
   return deepest;
 }

@@ -23,7 +23,8 @@ void registerUiComponents(ComponentRegistry& registry) {
 void installUi(Engine& engine) {
   registerUiComponents(engine.registry);
   registerUiAssets(engine.assets);
-  engine.addSceneSetup([](Scene& scene) { scene.addSystem(std::make_unique<UiEventSystem>(scene)); });
+  engine.addSceneSetup(
+      [](Scene& scene) { scene.addSystem(std::make_unique<UiEventSystem>(scene)); });
 }
 
 }  // namespace sky

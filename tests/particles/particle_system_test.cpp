@@ -1,4 +1,6 @@
 // The ParticleSystem component in an engine, with the shipped effects from content/.
+#include "engine/particles/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/fields_io.h"
 #include "engine/core/game_object.h"
-#include "engine/particles/particle_system.h"
 #include "engine/particles/particles_module.h"
 
 namespace sky {

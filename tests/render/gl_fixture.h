@@ -29,6 +29,7 @@ class GLTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!glHarness().renderer) GTEST_SKIP() << "no OpenGL 3.3 context: " << glHarness().failure;
+    glHarness().window->makeCurrent();  // scene tests open windows of their own
   }
   Log& log() { return glHarness().log; }
   Renderer& renderer() { return *glHarness().renderer; }

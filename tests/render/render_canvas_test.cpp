@@ -22,7 +22,7 @@ class RenderCanvas : public GLTest {
   }
   // Clears the target to black, runs `draw` in a canvas pass, reads the picture back.
   template <class Draw>
-  Image paint(Draw draw) {
+  Picture paint(Draw draw) {
     CameraView clear;
     clear.background = {0, 0, 0, 1};
     clear.target = rt_.get();
@@ -35,14 +35,14 @@ class RenderCanvas : public GLTest {
     return rt_->read(3);
   }
   // Pixel at (x, y) with the canvas's bottom-left origin.
-  static glm::u8vec4 at(const Image& image, int x, int y) { return image.at(x, kSize - 1 - y); }
+  static glm::u8vec4 at(const Picture& image, int x, int y) { return image.at(x, kSize - 1 - y); }
 
   std::unique_ptr<RenderTexture> rt_;
   std::unique_ptr<Canvas2D> canvas_;
 };
 
 TEST_F(RenderCanvas, RectanglesLandInScreenPixelsFromTheBottomLeft) {
-  Image image = paint([](Canvas2D& c) { c.drawRect({10, 20, 30, 40}, {1, 0, 0, 1}); });
+  Picture image = paint([](Canvas2D& c) { c.drawRect({10, 20, 30, 40}, {1, 0, 0, 1}); });
   EXPECT_EQ(at(image, 25, 40).r, 255);
   EXPECT_EQ(at(image, 10, 20).r, 255);  // first pixel inside
   EXPECT_EQ(at(image, 39, 59).r, 255);  // last pixel inside
@@ -53,7 +53,7 @@ TEST_F(RenderCanvas, RectanglesLandInScreenPixelsFromTheBottomLeft) {
 }
 
 TEST_F(RenderCanvas, LaterDrawsGoOnTopAndAlphaBlends) {
-  Image image = paint([](Canvas2D& c) {
+  Picture image = paint([](Canvas2D& c) {
     c.drawRect({0, 0, 64, 64}, {1, 0, 0, 1});
     c.drawRect({32, 32, 64, 64}, {0, 0, 1, 0.5f});
   });
@@ -65,7 +65,7 @@ TEST_F(RenderCanvas, LaterDrawsGoOnTopAndAlphaBlends) {
 }
 
 TEST_F(RenderCanvas, SpritesTextAndQuadsShareOneDrawCall) {
-  Image image = paint([](Canvas2D& c) {
+  Picture image = paint([](Canvas2D& c) {
     c.drawSprite(SpriteKind::CircleBase, {0, 0, 64, 64}, {1, 1, 1, 1});
     c.drawSprite(SpriteKind::Knob, {16, 16, 32, 32}, {1, 1, 0, 1});
     c.drawSprite(SpriteKind::Button, {64, 0, 64, 30}, {0, 1, 0, 1});
@@ -83,7 +83,7 @@ TEST_F(RenderCanvas, SpritesTextAndQuadsShareOneDrawCall) {
 TEST_F(RenderCanvas, TextInksWithinItsMeasuredBox) {
   const float size = 24;
   const glm::vec2 pen{8, 50};
-  Image image = paint([&](Canvas2D& c) { c.drawText("Skyswat", pen, size, {1, 1, 1, 1}); });
+  Picture image = paint([&](Canvas2D& c) { c.drawText("Skyswat", pen, size, {1, 1, 1, 1}); });
   float width = canvas_->measureText("Skyswat", size);
   float top = pen.y + canvas_->font().ascent(size), bottom = pen.y + canvas_->font().descent(size);
   int ink = 0, stray = 0;
@@ -100,7 +100,7 @@ TEST_F(RenderCanvas, TextInksWithinItsMeasuredBox) {
 
 TEST_F(RenderCanvas, CentredAndRightAlignedTextMoveByTheirWidth) {
   auto inkedColumns = [&](TextAlign align) {
-    Image image = paint([&](Canvas2D& c) {
+    Picture image = paint([&](Canvas2D& c) {
       c.drawText("Menu", {64, 60}, 20, {1, 1, 1, 1}, align);
     });
     int first = kSize, last = -1;

@@ -24,7 +24,7 @@ bool near(glm::u8vec4 pixel, glm::vec4 color, int tolerance = 6) {
 }
 
 // The pixel under a screen point given with the bottom-left origin.
-glm::u8vec4 pixelAt(const Image& image, glm::vec2 screen) {
+glm::u8vec4 pixelAt(const Picture& image, glm::vec2 screen) {
   return image.at(static_cast<int>(screen.x), image.height - 1 - static_cast<int>(screen.y));
 }
 
@@ -43,7 +43,7 @@ class RenderScene : public GLTest {
     box_ = Mesh::upload(makeBox(glm::vec3(1), {255, 255, 255, 255}), log());
     ground_ = Mesh::upload(makeBox({400, 1, 400}, {255, 255, 255, 255}), log());
   }
-  Image render(const std::vector<DrawItem>& items) {
+  Picture render(const std::vector<DrawItem>& items) {
     renderer().beginFrame();
     renderer().renderScene(camera_, {kWidth, kHeight}, items, lighting_);
     return rt_->read(3);
@@ -62,7 +62,7 @@ class RenderScene : public GLTest {
 
 TEST_F(RenderScene, SkyAtTheTopGroundAtTheBottomBoxWhereItsProjectionSays) {
   glm::vec3 boxCentre(3, 1.5f, 12);
-  Image image = render(
+  Picture image = render(
       {{ground_.get(), &green_, at({0, -0.5f, 0})}, {box_.get(), &red_, at(boxCentre, 2.0f)}});
   ASSERT_EQ(image.width, kWidth);
   ASSERT_EQ(image.height, kHeight);
@@ -93,8 +93,8 @@ TEST_F(RenderScene, BackFacesAreCulled) {
   auto frontMesh = Mesh::upload(front, log()), backMesh = Mesh::upload(back, log());
   camera_.rotation = glm::quat(1, 0, 0, 0);
   camera_.position = {0, 0, 0};
-  Image shown = render({{frontMesh.get(), &red_, at({0, 0, 5})}});
-  Image hidden = render({{backMesh.get(), &red_, at({0, 0, 5})}});
+  Picture shown = render({{frontMesh.get(), &red_, at({0, 0, 5})}});
+  Picture hidden = render({{backMesh.get(), &red_, at({0, 0, 5})}});
   EXPECT_GT(shown.at(kWidth / 2, kHeight / 2).r, 60);
   EXPECT_TRUE(near(hidden.at(kWidth / 2, kHeight / 2), kSky));
 }
@@ -117,7 +117,7 @@ TEST_F(RenderScene, DrawCallsFollowTheKindsOfMeshNotTheObjects) {
     for (int i = 0; i < c.objects; ++i)
       items.push_back({meshes[i % c.meshKinds].get(), &copies[i],
                        at({(i % 30) - 15.0f, (i / 30) % 10 * 1.0f, 20.0f + i / 300})});
-    Image image = render(items);
+    Picture image = render(items);
     EXPECT_EQ(renderer().stats().drawCalls, c.meshKinds) << c.objects << " objects";
     EXPECT_EQ(renderer().stats().instances + renderer().stats().culled, c.objects);
     if (c.objects == 600) {
@@ -151,7 +151,7 @@ TEST_F(RenderScene, SunLightsTheFacesTurnedTowardsIt) {
   };
   for (Case c : {Case{{0, -1, 0}, true}, Case{{0, 0, 1}, false}}) {
     lighting_.sunDirection = c.sunDirection;
-    Image image = render({{box_.get(), &white, at(centre, 2.0f)}});
+    Picture image = render({{box_.get(), &white, at(centre, 2.0f)}});
     int topLight = pixelAt(image, top).r, frontLight = pixelAt(image, front).r;
     EXPECT_EQ(topLight > frontLight + 30, c.topBrighter) << topLight << " vs " << frontLight;
     EXPECT_EQ(frontLight > topLight + 30, !c.topBrighter) << topLight << " vs " << frontLight;
@@ -174,7 +174,7 @@ TEST_F(RenderScene, SeeThroughColourBlendsWithWhatIsBehind) {
   Material red("Red", {1, 0, 0, 1});
   red.setLit(false);
   camera_.rotation = glm::quat(1, 0, 0, 0);
-  Image image = render({{box_.get(), &glass, at({0, 2, 5})}, {box_.get(), &red, at({0, 2, 9}, 4)}});
+  Picture image = render({{box_.get(), &glass, at({0, 2, 5})}, {box_.get(), &red, at({0, 2, 9}, 4)}});
   glm::u8vec4 mid = image.at(kWidth / 2, kHeight / 2);
   EXPECT_NEAR(mid.r, 128, 12);
   EXPECT_NEAR(mid.b, 128, 12);
@@ -186,7 +186,7 @@ TEST_F(RenderScene, FogFadesDistantThingsToTheFogColour) {
   lighting_.fogStart = 5;
   lighting_.fogEnd = 40;
   camera_.rotation = glm::quat(1, 0, 0, 0);
-  Image image =
+  Picture image =
       render({{box_.get(), &red_, at({-2, 2, 8})}, {box_.get(), &red_, at({8, 2, 60}, 6)}});
   glm::vec3 nearBox = worldToScreen(camera_, {kWidth, kHeight}, {-2, 2, 8});
   glm::vec3 farBox = worldToScreen(camera_, {kWidth, kHeight}, {8, 2, 60});
@@ -209,7 +209,7 @@ TEST_F(RenderScene, ParticlesDrawAsOneBatchFacingTheCamera) {
   particles->draw(renderer(), {}, {});
   renderer().endCamera();
   EXPECT_EQ(renderer().stats().drawCalls, 1);
-  Image image = rt_->read(3);
+  Picture image = rt_->read(3);
   glm::u8vec4 mid = image.at(kWidth / 2, kHeight / 2);
   EXPECT_GT(mid.r, 240);  // additive: many quads saturate
   // Soft round quads: the corners of the quad's square stay clear.
@@ -228,7 +228,7 @@ TEST_F(RenderScene, ModelsFromTheLibraryRenderAndUnknownPartsDrawNothing) {
   EXPECT_TRUE(log().contains("has no part \"no_part\""));
   camera_.rotation = glm::quat(1, 0, 0, 0);
   Material white("Heli");
-  Image image = render({{body, &white, at({0, 1, 8})}});
+  Picture image = render({{body, &white, at({0, 1, 8})}});
   glm::vec3 s = worldToScreen(camera_, {kWidth, kHeight}, {0, 2, 8.3f});
   EXPECT_FALSE(near(pixelAt(image, s), kSky));
 }
@@ -238,7 +238,7 @@ TEST_F(RenderScene, WindowFramebufferReadsBackToo) {
   glm::ivec2 size = test::glHarness().window->drawableSize();
   renderer().beginFrame();
   renderer().renderScene(camera_, size, {}, lighting_);
-  Image image = readDefaultFramebuffer(size.x, size.y, 4);
+  Picture image = readDefaultFramebuffer(size.x, size.y, 4);
   ASSERT_EQ(image.width, size.x);
   EXPECT_TRUE(near(image.at(size.x / 2, size.y / 2), kSky));
 }
@@ -249,7 +249,7 @@ TEST_F(RenderScene, RenderTextureRejectsBadSizes) {
   EXPECT_TRUE(log().contains("out of range"));
   auto rt = RenderTexture::create(640, 480, 24, log());
   ASSERT_NE(rt, nullptr);
-  Image part = rt->read(600, 400, 100, 100, 3);  // clamped to the texture
+  Picture part = rt->read(600, 400, 100, 100, 3);  // clamped to the texture
   EXPECT_EQ(part.width, 40);
   EXPECT_EQ(part.height, 80);
 }

@@ -6,7 +6,7 @@ namespace sky {
 namespace {
 
 // Alpha at a point given as fractions of the sprite (0,0 top-left; 0.5,0.5 centre).
-int alphaAt(const Image& image, float fx, float fy) {
+int alphaAt(const Picture& image, float fx, float fy) {
   return image
       .at(static_cast<int>(fx * (image.width - 1)), static_cast<int>(fy * (image.height - 1)))
       .a;
@@ -33,7 +33,7 @@ TEST(Sprites, ShapesCoverWhereTheyShould) {
       {SpriteKind::Dot, {{0.5f, 0.5f, 255, 255}, {0, 0, 0, 0}}},
   };
   for (const Case& c : cases) {
-    Image image = makeSprite(c.kind, 128);
+    Picture image = makeSprite(c.kind, 128);
     ASSERT_EQ(image.width, 128);
     for (const Probe& p : c.probes) {
       int a = alphaAt(image, p.fx, p.fy);

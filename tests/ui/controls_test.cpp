@@ -22,7 +22,8 @@ TEST(UiControlsTest, ButtonAndToggleCallTheirBindings) {
   auto* button = s.w.box("button", s.canvas, {100, 100}, {80, 40})->addComponent<Button>();
   button->onClick = {bind(s.target, "Hit"), bind(s.target, "SetLevel", 42)};
   auto* toggle = s.w.box("toggle", s.canvas, {300, 100}, {40, 40})->addComponent<Toggle>();
-  auto* check = s.w.box("check", &toggle->gameObject(), {300, 100}, {20, 20})->getComponent<Image>();
+  auto* check =
+      s.w.box("check", &toggle->gameObject(), {300, 100}, {20, 20})->getComponent<Image>();
   toggle->checkmark = check->selfRef<Image>();
   // One operation takes the new state, the other takes nothing and is still called.
   toggle->onValueChanged = {bind(s.target, "SetFlag"), bind(s.target, "Hit")};
@@ -69,8 +70,8 @@ TEST(UiControlsTest, SliderPressAndDragSetTheValueWithinItsRange) {
   }
   EXPECT_FLOAT_EQ(fill->fillAmount, 0.3f);
   s.w.pointer(PointerAction::Up, 1, {151, 300});
-  EXPECT_EQ(s.calls->calls, (Calls{"SetLevel 7.500000", "SetLevel 10.000000",
-                                   "SetLevel 0.000000", "SetLevel 3.000000"}));
+  EXPECT_EQ(s.calls->calls, (Calls{"SetLevel 7.500000", "SetLevel 10.000000", "SetLevel 0.000000",
+                                   "SetLevel 3.000000"}));
   slider->setValue(-5);  // from code: clamped, and notified
   EXPECT_EQ(slider->value, 0.0f);
 }
@@ -169,9 +170,9 @@ TEST(UiControlsTest, BrokenBindingsAreLoggedAndTheOthersStillRun) {
   s.w.frame();
   s.w.tap({100, 100});
   EXPECT_EQ(s.calls->calls, (Calls{"Hit"}));
-  for (const char* fragment : {"Button \"Play\" onClick -> Target.Hit: object \"Canvas\" has no",
-                               "Target.Jump: unknown operation", "Target.Pick: argument 0",
-                               "its object is gone"})
+  for (const char* fragment :
+       {"Button \"Play\" onClick -> Target.Hit: object \"Canvas\" has no",
+        "Target.Jump: unknown operation", "Target.Pick: argument 0", "its object is gone"})
     EXPECT_TRUE(s.w.log.contains(fragment)) << fragment;
 }
 

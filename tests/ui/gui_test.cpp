@@ -59,7 +59,7 @@ TEST(UiGuiTest, DrawListIsInDrawOrderWithGroupAlphaApplied) {
   bar->fillAmount = 0.25f;
 
   const UiDrawList list = w.ui().buildDrawList();
-  ASSERT_EQ(list.size(), 3u);  // the faded box is left out
+  ASSERT_EQ(list.size(), 3u);              // the faded box is left out
   EXPECT_EQ(list[0].sprite, bar->sprite);  // the lower sort order first
   EXPECT_FLOAT_EQ(list[0].colour.a, 0.5f * bar->sprite->colour.a);
   EXPECT_FLOAT_EQ(list[0].fillAmount, 0.25f);

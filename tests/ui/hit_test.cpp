@@ -28,12 +28,12 @@ TEST(UiHitTest, TopmostTargetFollowsCanvasOrderThenHierarchy) {
     Vec2 at;
     const char* expected;
   } cases[] = {
-      {{20, 20}, "back"},      // only the back panel
-      {{50, 50}, "child"},     // a child is over its parent
-      {{150, 150}, "front"},   // a later sibling is over an earlier one
-      {{190, 190}, "overlay"}, // the higher sort order wins over hierarchy and creation
-      {{200, 200}, "overlay"}, // edges belong to the rectangle
-      {{201, 150}, ""},        // just outside everything
+      {{20, 20}, "back"},       // only the back panel
+      {{50, 50}, "child"},      // a child is over its parent
+      {{150, 150}, "front"},    // a later sibling is over an earlier one
+      {{190, 190}, "overlay"},  // the higher sort order wins over hierarchy and creation
+      {{200, 200}, "overlay"},  // edges belong to the rectangle
+      {{201, 150}, ""},         // just outside everything
   };
   for (const auto& c : cases) {
     GameObject* hit = w.ui().raycast(c.at);
@@ -63,11 +63,11 @@ TEST(UiHitTest, DisplayGroupDecidesWhetherTheCoveredButtonGetsTheClick) {
     bool interactable, blocks;
     const char* clicked;
   } cases[] = {
-      {1, true, true, "Pick 2"},   // shown: the panel's button
-      {0, false, false, "Pick 1"}, // hidden: the click passes through to the one below
-      {0, true, true, "Pick 2"},   // faded out only: still takes touches
-      {1, true, false, "Pick 1"},  // visible but not receiving touches
-      {1, false, true, ""},        // receives touches, its controls ignore them
+      {1, true, true, "Pick 2"},    // shown: the panel's button
+      {0, false, false, "Pick 1"},  // hidden: the click passes through to the one below
+      {0, true, true, "Pick 2"},    // faded out only: still takes touches
+      {1, true, false, "Pick 1"},   // visible but not receiving touches
+      {1, false, true, ""},         // receives touches, its controls ignore them
   };
   for (const auto& c : cases) {
     PanelOverButton s;
@@ -75,8 +75,8 @@ TEST(UiHitTest, DisplayGroupDecidesWhetherTheCoveredButtonGetsTheClick) {
     s.group->interactable = c.interactable;
     s.group->blocksRaycasts = c.blocks;
     s.w.tap({100, 100});
-    EXPECT_EQ(s.calls->calls, c.clicked[0] ? std::vector<std::string>{c.clicked}
-                                           : std::vector<std::string>{})
+    EXPECT_EQ(s.calls->calls,
+              c.clicked[0] ? std::vector<std::string>{c.clicked} : std::vector<std::string>{})
         << "group " << c.alpha << " " << c.interactable << " " << c.blocks;
   }
 }

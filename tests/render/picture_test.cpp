@@ -1,4 +1,4 @@
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -6,12 +6,12 @@
 namespace sky {
 namespace {
 
-TEST(Image, PngKeepsPixelsAndRowOrder) {
+TEST(Picture, PngKeepsPixelsAndRowOrder) {
   struct Case {
     int channels;
   };
   for (Case c : {Case{3}, Case{4}}) {
-    Image image = Image::blank(5, 3, c.channels, {0, 0, 255, 255});
+    Picture image = Picture::blank(5, 3, c.channels, {0, 0, 255, 255});
     image.set(0, 0, {255, 0, 0, 255});  // top-left red
     image.set(4, 2, {0, 255, 0, 128});  // bottom-right green
     std::vector<std::uint8_t> png = encodePng(image);
@@ -34,15 +34,15 @@ TEST(Image, PngKeepsPixelsAndRowOrder) {
   }
 }
 
-TEST(Image, WritingIntoAMissingFolderFailsWithAMessage) {
+TEST(Picture, WritingIntoAMissingFolderFailsWithAMessage) {
   Log log;
-  EXPECT_FALSE(writePng("/nonexistent-folder/snap.png", Image::blank(2, 2, 3), log));
+  EXPECT_FALSE(writePng("/nonexistent-folder/snap.png", Picture::blank(2, 2, 3), log));
   EXPECT_TRUE(log.contains("/nonexistent-folder/snap.png"));
-  EXPECT_FALSE(writePng("/tmp/empty.png", Image{}, log));
+  EXPECT_FALSE(writePng("/tmp/empty.png", Picture{}, log));
 }
 
-TEST(Image, OutOfRangeReadsAreZero) {
-  Image image = Image::blank(2, 2, 3, {9, 9, 9, 255});
+TEST(Picture, OutOfRangeReadsAreZero) {
+  Picture image = Picture::blank(2, 2, 3, {9, 9, 9, 255});
   EXPECT_EQ(image.at(1, 1), glm::u8vec4(9, 9, 9, 255));  // RGB reads opaque
   EXPECT_EQ(image.at(2, 0), glm::u8vec4(0));
   EXPECT_EQ(image.at(0, -1), glm::u8vec4(0));

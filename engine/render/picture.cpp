@@ -1,4 +1,4 @@
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 
 #include <stb_image_write.h>
 
@@ -6,8 +6,8 @@
 
 namespace sky {
 
-Image Image::blank(int width, int height, int channels, glm::u8vec4 fill) {
-  Image image;
+Picture Picture::blank(int width, int height, int channels, glm::u8vec4 fill) {
+  Picture image;
   image.width = width;
   image.height = height;
   image.channels = channels;
@@ -17,19 +17,19 @@ Image Image::blank(int width, int height, int channels, glm::u8vec4 fill) {
   return image;
 }
 
-glm::u8vec4 Image::at(int x, int y) const {
+glm::u8vec4 Picture::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
   const std::uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * channels];
   return {p[0], p[1], p[2], channels == 4 ? p[3] : 255};
 }
 
-void Image::set(int x, int y, glm::u8vec4 color) {
+void Picture::set(int x, int y, glm::u8vec4 color) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
   std::uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * channels];
   for (int c = 0; c < channels; ++c) p[c] = color[c];
 }
 
-std::vector<std::uint8_t> encodePng(const Image& image) {
+std::vector<std::uint8_t> encodePng(const Picture& image) {
   std::vector<std::uint8_t> bytes;
   if (image.empty() ||
       image.pixels.size() < static_cast<size_t>(image.width) * image.height * image.channels)
@@ -45,7 +45,7 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
   return bytes;
 }
 
-bool writePng(const std::string& path, const Image& image, Log& log) {
+bool writePng(const std::string& path, const Picture& image, Log& log) {
   std::vector<std::uint8_t> bytes = encodePng(image);
   if (bytes.empty()) {
     log.error("render: cannot encode an empty picture as PNG for " + path);

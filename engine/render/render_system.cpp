@@ -1,0 +1,131 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/screen.h"
+#include "engine/render/camera_component.h"
+#include "engine/render/lights.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_device.h"
+#include "engine/render/ui_drawing.h"
+#include "engine/ui/event_system.h"
+
+namespace sky {
+
+namespace {
+
+class BatchDrawer final : public ParticleDrawer {
+ public:
+  BatchDrawer(ParticleBatch& batch, Renderer& renderer) : batch_(batch), renderer_(renderer) {}
+  void draw(std::span<const ParticleQuad> quads, ParticleStyle style) override {
+    batch_.draw(renderer_, quads, style);
+  }
+
+ private:
+  ParticleBatch& batch_;
+  Renderer& renderer_;
+};
+
+template <class T>
+void addOnce(std::vector<T*>& list, T& item) {
+  if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
+}
+
+template <class T>
+void removeFrom(std::vector<T*>& list, T& item) {
+  list.erase(std::remove(list.begin(), list.end(), &item), list.end());
+}
+
+glm::ivec2 screenSizeOf(Engine& engine) {
+  if (const Screen* screen = engine.find<Screen>()) return {screen->width, screen->height};
+  return {1280, 720};
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Scene& scene, RenderDevice* device) : scene_(scene), device_(device) {}
+
+void RenderSystem::add(Camera& camera) { addOnce(cameras_, camera); }
+void RenderSystem::remove(Camera& camera) { removeFrom(cameras_, camera); }
+void RenderSystem::add(MeshRenderer& renderer) { addOnce(renderers_, renderer); }
+void RenderSystem::remove(MeshRenderer& renderer) { removeFrom(renderers_, renderer); }
+
+Lighting RenderSystem::lighting() const {
+  Lighting light;
+  if (auto* sun = scene_.findComponent<DirectionalLight>(); sun && sun->enabled()) {
+    light.sunDirection = sun->transform().forward();
+    light.sunColor = sun->color;
+    light.sunIntensity = sun->intensity;
+  }
+  if (auto* settings = scene_.findComponent<RenderSettings>(); settings && settings->enabled()) {
+    light.ambientColor = settings->ambientColor;
+    light.fog = settings->fog;
+    light.fogColor = settings->fogColor;
+    light.fogStart = settings->fogStart;
+    light.fogEnd = settings->fogEnd;
+  }
+  return light;
+}
+
+void RenderSystem::drawCamera(Camera& camera, const Lighting& lighting) {
+  CameraView view = camera.view();
+  if (auto target = camera.targetTexture()) {
+    view.target = device_->gpuTarget(*target);
+    if (!view.target) return;  // logged when it failed
+  } else {
+    view.target = device_->screenTarget();
+  }
+  Renderer& renderer = device_->renderer();
+  renderer.beginCamera(view, device_->screenPixels());
+  renderer.drawItems(items_, lighting);
+  BatchDrawer drawer(device_->particles(), renderer);
+  for (auto& source : particleSources_) source(view, drawer);
+  renderer.endCamera();
+}
+
+void RenderSystem::render() {
+  if (!device_) return;
+  device_->beginScreen(screenSizeOf(scene_.engine()));
+  Renderer& renderer = device_->renderer();
+  renderer.beginFrame();
+  items_.clear();
+  for (MeshRenderer* r : renderers_) r->collect(items_, device_->models());
+
+  std::vector<Camera*> order = cameras_;
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Without any camera on screen the screen shows black, not last frame's picture.
+  bool screenDrawn = std::any_of(order.begin(), order.end(),
+                                 [](const Camera* c) { return !c->targetTexture(); });
+  if (!screenDrawn) {
+    CameraView black;
+    black.background = {0, 0, 0, 1};
+    black.target = device_->screenTarget();
+    renderer.beginCamera(black, device_->screenPixels());
+    renderer.endCamera();
+  }
+  Lighting light = lighting();
+  for (Camera* camera : order) drawCamera(*camera, light);
+  stats_ = renderer.stats();
+}
+
+bool RenderSystem::renderCamera(Camera& camera) {
+  if (!device_) return false;
+  device_->window().makeCurrent();
+  items_.clear();
+  for (MeshRenderer* r : renderers_) r->collect(items_, device_->models());
+  drawCamera(camera, lighting());
+  return true;
+}
+
+void RenderSystem::drawGui() {
+  if (!device_) return;
+  Canvas2D& canvas = device_->canvas();
+  canvas.begin(device_->screenSize(), device_->screenTarget(), device_->screenPixels());
+  if (auto* ui = scene_.system<UiEventSystem>()) drawUi(canvas, ui->buildDrawList());
+  canvas.end();
+  stats_ = device_->renderer().stats();
+}
+
+}  // namespace sky
