@@ -3,6 +3,12 @@
 #include "engine/core/engine.h"
 #include "game/foundation/identifiers.h"
 #include "game/foundation/sound_players.h"
+#ifdef SKY_GAME_HELICOPTER
+#include "game/helicopter/helicopter_registry.h"
+#endif
+#ifdef SKY_GAME_CAMERAS
+#include "game/cameras/camera_registry.h"
+#endif
 #ifdef SKY_GAME_UI
 #include "game/ui/ui_registry.h"
 #endif
@@ -18,6 +24,12 @@ namespace sky {
 void registerGame(Engine& engine) {
   registerFoundationIdentifiers(engine.registry);
   registerFoundationSoundPlayers(engine.registry);
+#ifdef SKY_GAME_HELICOPTER
+  registerHelicopterComponents(engine);
+#endif
+#ifdef SKY_GAME_CAMERAS
+  registerCameraComponents(engine);
+#endif
 #ifdef SKY_GAME_UI
   registerGameUiComponents(engine);
 #endif

@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
 #ifdef SKY_HAS_GAME
   app.registerGame = sky::registerGame;
 #endif
+  // Pictures need the renderer: an off-screen window on llvmpipe, no display needed.
+  app.gpu = !screenshots.empty();
   sky::App application(app);
   sky::SimRunner runner(application, std::cout);
   // From here on errors return, so the app closes its devices and stores cleanly.

@@ -12,6 +12,7 @@
 #include "engine/app/app.h"
 #include "engine/app/sdl_platform.h"
 #include "engine/render/render_module.h"
+#include "engine/render/render_device.h"
 #include "engine/render/window.h"
 #include "game/game_registry.h"
 
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  options.gpu = true;
+  options.fullscreen = fullscreen;
   sky::App app(options);
   app.log.setEcho(true);
   if (logFile.empty()) {
@@ -95,23 +98,12 @@ int main(int argc, char** argv) {
   }
   if (!app.log.openFile(logFile)) app.log.warning("cannot write the log file " + logFile);
 
-  sky::WindowOptions wo;
-  wo.width = options.width;
-  wo.height = options.height;
-  wo.fullscreen = fullscreen;
-  auto window = sky::Window::open(wo, app.log);
-  if (!window) {
+  sky::RenderDevice* device = app.render().device();
+  if (!device) {
     std::cerr << "skyswat: no window could be opened (see the log above); try skyswat-sim for a headless run\n";
     return 1;
   }
-  auto render = sky::RenderModule::install(app.engine, *window);
-  if (!render) {
-    std::cerr << "skyswat: the renderer could not start (see the log above)\n";
-    return 1;
-  }
-  const auto drawable = window->drawableSize();
-  app.screen.width = drawable.x;
-  app.screen.height = drawable.y;
+  sky::Window* window = &device->window();
 
   sky::SdlPlatform platform(app.input, app.screen, app.log);
   float savedTimeScale = 1;
@@ -140,7 +132,6 @@ int main(int argc, char** argv) {
     const auto ws = window->windowSize();
     const auto ds = window->drawableSize();
     platform.poll(ws.x, ws.y, ws.y > 0 ? static_cast<float>(ds.y) / ws.y : 1.0f);
-    render->setSticksFaded(platform.deviceDriving());
   };
 
   if (auto err = app.start(scene); !err.empty()) {

@@ -103,9 +103,8 @@ OursWorld::OursWorld(const Island& is) {
   if (is.triggers) {
     BodyDesc limit;
     limit.motion = Motion::Static;
-    limit.isTrigger = true;
     limit.position = kLimitAt;
-    limit.shapes.push_back(ShapeDesc::box(kLimitHalf));
+    limit.shapes.push_back(ShapeDesc::box(kLimitHalf).trigger());
     world.addBody(limit);
   }
 
@@ -113,15 +112,8 @@ OursWorld::OursWorld(const Island& is) {
   heliDesc.position = is.heliStart;
   heliDesc.mass = is.heliMass;
   heliDesc.shapes.push_back(ShapeDesc::box(kHeliHalf));
+  if (is.triggers) heliDesc.shapes.push_back(ShapeDesc::box(kSensorHalf).at(kSensorAt).trigger());
   heli = world.addBody(heliDesc);
-  if (is.triggers) {
-    BodyDesc sensor;
-    sensor.isTrigger = true;
-    sensor.attachedTo = heli;
-    sensor.attachPosition = kSensorAt;
-    sensor.shapes.push_back(ShapeDesc::box(kSensorHalf));
-    world.addBody(sensor);
-  }
 
   for (const ExtraBody& e : is.extras) {
     BodyDesc d;
@@ -183,6 +175,8 @@ RawWorld::RawWorld(const Island& is)
   shapes.emplace_back(heliShape);
   t.setOrigin(toBtVec(is.heliStart));
   heli = add(heliShape, t, is.heliMass, btBroadphaseProxy::DefaultFilter, all);
+  // The helicopter's sensor is a body of its own, moved after every step: Bullet has no
+  // trigger children in a compound.
   sensorLocal = btTransform(btQuaternion::getIdentity(), toBtVec(kSensorAt));
   if (is.triggers) {
     auto* sensorShape = new btBoxShape(toBtVec(kSensorHalf));

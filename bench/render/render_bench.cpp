@@ -14,6 +14,15 @@
 #include "engine/render/texture.h"
 #include "engine/render/window.h"
 
+#ifdef SKY_BENCH_SCENE
+#include "engine/core/engine.h"
+#include "engine/core/screen.h"
+#include "engine/render/camera_component.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_module.h"
+#include "engine/render/render_system.h"
+#endif
+
 namespace sky {
 namespace {
 
@@ -136,6 +145,64 @@ void BM_HeadUpDisplay(benchmark::State& state) {
   state.counters["draw_calls"] = w.renderer->stats().drawCalls;
 }
 BENCHMARK(BM_HeadUpDisplay)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+#ifdef SKY_BENCH_SCENE
+// The same level through the engine: a scene of MeshRenderers (every cockroach made of
+// part objects, as the game's templates make them) drawn by the RenderSystem in the
+// frame's render step. Adds what the scene costs: walking the transforms, collecting.
+void BM_SceneWithCockroaches(benchmark::State& state) {
+  Log log;
+  Engine engine(log);
+  Screen screen{kWidth, kHeight, false};
+  engine.provide<Screen>(&screen);
+  RenderOptions options;
+  options.gpu = true;
+  options.window.headless = true;
+  options.contentDir = contentDirectory();
+  RenderModule module(engine, options);
+  if (!module.device()) {
+    state.SkipWithError("no OpenGL 3.3 context (see the log)");
+    return;
+  }
+  engine.switchScene(engine.createScene("bench"));
+  Scene& scene = engine.scene();
+  GameObject* cameraObject = scene.createObject("Main Camera");
+  cameraObject->setTag(kMainCameraTag);
+  CameraView view = levelCamera(nullptr);
+  cameraObject->transform().setPositionAndRotation(view.position, view.rotation);
+  cameraObject->addComponent<Camera>();
+  auto place = [&](const std::string& model, Vec3 at, float yaw, bool parts) {
+    GameObject* object = scene.createObject(model);
+    object->transform().setPositionAndRotation(at, glm::angleAxis(glm::radians(yaw), upAxis()));
+    auto* renderer = object->addComponent<MeshRenderer>();
+    renderer->model = model;
+    if (parts) renderer->createPartObjects();
+    return object;
+  };
+  place("island", Vec3(0), 0, false);
+  place("helipad", {0, 2, 0}, 0, false);
+  place("heli_light", {0, 2.2f, 0}, 0, true);
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    GameObject* roach =
+        place("cockroach", {(i % 40 - 20) * 2.2f, 2.0f, 5.0f + (i / 40) * 2.6f}, i * 37.0f, true);
+    for (const char* wing : {"body/wing_left", "body/wing_right"})
+      if (Transform* t = roach->transform().find(wing)) t->gameObject().setActive(false);
+  }
+  for (auto _ : state) {
+    engine.stepFrame(1.0 / 60.0);
+    benchmark::DoNotOptimize(module.device()->screenTarget()->read(0, 0, 1, 1, 4));
+  }
+  const RenderStats& stats = scene.system<RenderSystem>()->stats();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["instances"] = stats.instances;
+  state.counters["triangles"] = stats.triangles;
+  engine.unloadScene();
+}
+BENCHMARK(BM_SceneWithCockroaches)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 }  // namespace sky

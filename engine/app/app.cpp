@@ -7,6 +7,7 @@
 #include "engine/audio/audio_module.h"
 #include "engine/nav/nav_module.h"
 #include "engine/particles/particles_module.h"
+#include "engine/render/render_module.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_module.h"
@@ -64,6 +65,19 @@ App::App(AppOptions options) : options_(std::move(options)) {
   engine.addSystem(audio_.get());
 
   installUi(engine);
+  RenderOptions render;
+  render.gpu = options_.gpu;
+  render.window.width = options_.width;
+  render.window.height = options_.height;
+  render.window.fullscreen = options_.fullscreen;
+  render.window.headless = options_.headless;
+  render.contentDir = content;
+  render_ = std::make_unique<RenderModule>(engine, render);
+  if (RenderDevice* d = render_->device()) {
+    const auto size = d->window().drawableSize();
+    screen.width = size.x;
+    screen.height = size.y;
+  }
   installNavigation(engine);
   installParticles(engine);
   registerAnimComponents(engine.registry);
@@ -74,6 +88,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
 App::~App() {
   // Scenes go before the services their components talk to.
   engine.unloadScene();
+  render_.reset();
   audio_.reset();
 }
 
@@ -97,8 +112,5 @@ std::string App::injectPointer(const std::string& kind, int id, float x, float y
 }  // namespace sky
 
 namespace sky {
-std::string App::screenshot(const std::string& path) {
-  (void)path;
-  return "no renderer in this build";
-}
+std::string App::screenshot(const std::string& path) { return render_->screenshot(path); }
 }  // namespace sky

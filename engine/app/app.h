@@ -18,6 +18,7 @@ namespace sky {
 class SettingsStore;
 class SceneManager;
 class AudioModule;
+class RenderModule;
 
 struct AppOptions {
   std::string contentDir;  // empty: $SKY_CONTENT_DIR, else the project's own content/
@@ -26,6 +27,10 @@ struct AppOptions {
   int width = 1280;
   int height = 720;
   bool headless = true;
+  // Draw pictures: the windowed game, or a headless run that takes screenshots (then the
+  // window is an off-screen one on llvmpipe).
+  bool gpu = false;
+  bool fullscreen = false;
   // Registers the game's components and class-wide fields.
   std::function<void(Engine&)> registerGame;
 };
@@ -53,6 +58,8 @@ class App {
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<SceneManager> scenes;
   const AppOptions& options() const { return options_; }
+  // The renderer; its device() is null when nothing is drawn.
+  RenderModule& render() { return *render_; }
   // Run after input.beginFrame() each frame, before the UI dispatches (the runner's script).
   std::function<void()> feedInput;
 
@@ -61,6 +68,7 @@ class App {
   AppOptions options_;
   std::unique_ptr<InputPoll> inputPoll_;
   std::unique_ptr<AudioModule> audio_;
+  std::unique_ptr<RenderModule> render_;
   std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
 };
 

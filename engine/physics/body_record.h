@@ -17,6 +17,10 @@ inline Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
 
+// Bullet shapes of trigger shapes carry this user index, so that compound collisions
+// skip them (they are tested by physics_triggers.cpp instead).
+constexpr int kTriggerShapeIndex = 1;
+
 // One shape of a body: its description, the Bullet shape and where it sits in the body.
 struct ShapeRecord {
   ShapeDesc desc;
@@ -24,6 +28,9 @@ struct ShapeRecord {
   std::unique_ptr<btCollisionShape> shape;                 // empty when the data was unusable
   btTransform local = btTransform::getIdentity();  // in the body's frame, Bullet's origin
   bool enabled = true;
+  bool removed = false;  // a free slot, reused by the next addShape
+  bool live() const { return enabled && !removed && shape; }
+  bool trigger() const { return desc.isTrigger; }
   bool concave() const {
     return desc.type == ShapeType::TriangleMesh || desc.type == ShapeType::HeightField;
   }
@@ -43,30 +50,30 @@ struct PhysicsWorld::Body {
   bool hasOffset = false;  // see offset
   Vec3 movePosition{0.0f, 0.0f, 0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  // In place and next to the fields above: a move touches neighbouring cache lines only.
+  std::optional<btRigidBody> rb;
+  uint16_t solidShapes = 0;    // live shapes that collide
+  uint16_t triggerShapes = 0;  // live trigger shapes
   float mass = 1.0f;
   float drag = 0.0f;
   float angularDrag = 0.05f;
   bool useGravity = true;
-  bool trigger = false;
   int layer = 0;
   void* user = nullptr;
   std::vector<ShapeRecord> shapes;
-  // The shape Bullet sees: one enabled shape placed at the body's origin is used as is,
+  // The shape Bullet sees: one live shape placed at the body's origin is used as is,
   // anything else goes into a compound whose child i is shapes[childToShape[i]].
   std::unique_ptr<btCompoundShape> compound;
   std::vector<uint16_t> childToShape;
   int directShape = -1;  // the shape used as is, when there is no compound
-  std::optional<btRigidBody> rb;  // in place: one record, fewer cache misses per body
-  BodyId parent;
-  uint32_t owner = 0;  // the slot of the body it is attached to, else its own: never paired
-  btTransform attachLocal = btTransform::getIdentity();
-
   // Bullet's transform is the body's pose times `offset`: a static body whose one shape
   // sits off its origin (every height field does) keeps that placement here rather than
   // in a compound, which would cost every contact with it an extra indirection.
   btTransform offset = btTransform::getIdentity();
 
   BodyId id() const { return BodyId{slot, generation}; }
+  bool hasSolid() const { return solidShapes > 0; }
+  bool hasTriggers() const { return triggerShapes > 0; }
   btTransform pose() const {
     return hasOffset ? rb->getWorldTransform() * offset.inverse() : rb->getWorldTransform();
   }

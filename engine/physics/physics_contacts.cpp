@@ -35,7 +35,6 @@ void PhysicsWorld::collectContacts() {
     if (n == 0) continue;
     const Body* b0 = bodyOf(m->getBody0());
     const Body* b1 = bodyOf(m->getBody1());
-    if (b0->trigger || b1->trigger) continue;  // trigger pairs are tested on their own
     const btManifoldPoint& p0 = m->getContactPoint(0);
     int s0 = b0->shapeOfChild(p0.m_index0);
     int s1 = b1->shapeOfChild(p0.m_index1);

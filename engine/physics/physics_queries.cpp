@@ -15,7 +15,16 @@ namespace {
 bool passes(const btBroadphaseProxy* proxy, const QueryFilter& filter) {
   if (!(static_cast<uint32_t>(proxy->m_collisionFilterGroup) & filter.layerMask)) return false;
   if (filter.includeTriggers) return true;
-  return !bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject))->trigger;
+  return bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject))->hasSolid();
+}
+
+// A compound's trigger child, when triggers are not wanted.
+bool skipped(const btCollisionWorld::LocalRayResult& r, const QueryFilter& filter) {
+  if (filter.includeTriggers) return false;
+  const auto* body = bodyOf(r.m_collisionObject);
+  const int shape =
+      body->shapeOfChild(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+  return shape >= 0 && body->shapes[shape].trigger();
 }
 
 // The ray as Bullet takes it; false for a ray that cannot hit anything.
@@ -37,7 +46,7 @@ void fillHit(const btCollisionWorld::LocalRayResult& r, bool normalInWorld, cons
   hit.what.body = body->id();
   hit.what.shape = body->shapeOfChild(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
   hit.what.bodyUser = body->user;
-  hit.what.shapeUser = body->shapes[hit.what.shape].desc.user;
+  hit.what.shapeUser = hit.what.shape >= 0 ? body->shapes[hit.what.shape].desc.user : nullptr;
   btVector3 n = normalInWorld ? r.m_hitNormalLocal
                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
   if (n.length2() > 0) n.normalize();
@@ -55,6 +64,7 @@ struct NearestRay : public btCollisionWorld::RayResultCallback {
       : filter(f), from(a), to(b), maxDistance(d), hit(h) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return passes(proxy, filter); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    if (skipped(r, filter)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;  // Bullet then skips anything farther
     m_collisionObject = r.m_collisionObject;
     fillHit(r, normalInWorld, from, to, maxDistance, hit);
@@ -72,6 +82,7 @@ struct EveryRay : public btCollisionWorld::RayResultCallback {
       : filter(f), from(a), to(b), maxDistance(d), hits(h) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return passes(proxy, filter); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    if (skipped(r, filter)) return m_closestHitFraction;
     m_collisionObject = r.m_collisionObject;
     hits.emplace_back();
     fillHit(r, normalInWorld, from, to, maxDistance, hits.back());
@@ -93,7 +104,9 @@ struct SphereOverlap : public btBroadphaseAabbCallback {
     const btTransform& t = obj->getWorldTransform();
     for (size_t i = 0; i < body->shapes.size(); ++i) {
       const ShapeRecord& s = body->shapes[i];
-      if (!s.enabled || !s.shape || !sphereTouches(s, body->shapeWorld(t, i), centre, radius)) continue;
+      if (!s.live() || (s.trigger() && !filter.includeTriggers) ||
+          !sphereTouches(s, body->shapeWorld(t, i), centre, radius))
+        continue;
       found.push_back(ShapeRef{body->id(), static_cast<int>(i), body->user, s.desc.user});
     }
     return true;

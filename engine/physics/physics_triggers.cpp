@@ -1,8 +1,9 @@
 // Trigger pairs. A trigger needs to know whether two shapes overlap, never how deeply,
-// so trigger pairs skip Bullet's contact manifolds (whose penetration solver is costly
-// for a body deep inside a large volume) and are tested here with a plain GJK distance
-// between the shapes' cores, less their margins. Called from the collision dispatcher
-// during a step, for every pair whose bounds overlap.
+// so pairs of shapes of which one is a trigger skip Bullet's contact manifolds (whose
+// penetration solver is costly for a body deep inside a large volume) and are tested here
+// with a plain GJK distance between the shapes' cores, less their margins. Called from
+// the collision dispatcher during a step, for every pair of bodies whose bounds overlap
+// and of which one has trigger shapes.
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
@@ -87,11 +88,11 @@ void PhysicsWorld::testTriggerPair(const btCollisionObject* o0, const btCollisio
   const btTransform& tb = b->rb->getWorldTransform();
   for (size_t i = 0; i < a->shapes.size(); ++i) {
     const ShapeRecord& sa = a->shapes[i];
-    if (!sa.enabled || !sa.shape) continue;
+    if (!sa.live()) continue;
     const btTransform wa = a->shapeWorld(ta, i);
     for (size_t j = 0; j < b->shapes.size(); ++j) {
       const ShapeRecord& sb = b->shapes[j];
-      if (!sb.enabled || !sb.shape) continue;
+      if (!sb.live() || !(sa.trigger() || sb.trigger())) continue;
       const float d = separation(sa, wa, sb, b->shapeWorld(tb, j));
       if (d > kTriggerSlack) continue;
       const PairKey key{a->slot, b->slot, static_cast<uint16_t>(i), static_cast<uint16_t>(j), 1};

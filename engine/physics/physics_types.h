@@ -47,8 +47,9 @@ struct HeightFieldData {
   std::vector<float> heights;
 };
 
-// One collision shape of a body, placed in the body's frame. A triangle mesh or a
-// height field must be the only shape of a static body.
+// One collision shape of a body, placed in the body's frame. A trigger shape reports
+// overlaps and pushes nothing; a body's other shapes collide as usual. A triangle mesh or
+// a height field must be the only shape of a static body.
 struct ShapeDesc {
   ShapeType type = ShapeType::Box;
   Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
@@ -59,6 +60,7 @@ struct ShapeDesc {
   std::shared_ptr<const HeightFieldData> heightField;
   Vec3 position{0.0f, 0.0f, 0.0f};  // placement in the body's frame
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool isTrigger = false;
   void* user = nullptr;  // the caller's tag for this shape (a collider)
 
   static ShapeDesc box(Vec3 halfExtents);
@@ -69,6 +71,10 @@ struct ShapeDesc {
   ShapeDesc& at(Vec3 p, Quat q = Quat(1.0f, 0.0f, 0.0f, 0.0f)) {
     position = p;
     rotation = q;
+    return *this;
+  }
+  ShapeDesc& trigger(bool on = true) {
+    isTrigger = on;
     return *this;
   }
 };
@@ -82,23 +88,17 @@ struct BodyDesc {
   float drag = 0.0f;          // per second: v *= 1 / (1 + drag * dt) each step
   float angularDrag = 0.05f;  // per second, the same rule on the angular velocity
   bool useGravity = true;
-  bool isTrigger = false;  // reports overlaps, pushes nothing and is pushed by nothing
-  int layer = 0;           // 0..31
+  int layer = 0;  // 0..31
   float friction = 0.6f;
   float restitution = 0.0f;
   std::vector<ShapeDesc> shapes;
   void* user = nullptr;  // the caller's tag for this body
-  // A body attached to another follows it (placed at `attachPosition`/`attachRotation`
-  // in its frame after every step); used for trigger volumes carried by a rigid body.
-  BodyId attachedTo;
-  Vec3 attachPosition{0.0f, 0.0f, 0.0f};
-  Quat attachRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Which bodies a query sees.
 struct QueryFilter {
   uint32_t layerMask = 0xffffffffu;  // bit i: layer i
-  bool includeTriggers = true;
+  bool includeTriggers = true;  // trigger shapes too
 };
 
 // One shape of one body, as found by a query or named by an event.
@@ -126,7 +126,8 @@ struct ContactPoint {
 };
 
 // One contact change between shape `a` and shape `b` (a's body has the lower slot).
-// Trigger events name both shapes; collision-enter events carry up to four points.
+// Trigger events (either shape a trigger) name both shapes; collision-enter events carry
+// up to four points.
 struct ContactEvent {
   ContactKind kind = ContactKind::TriggerEnter;
   ShapeRef a;

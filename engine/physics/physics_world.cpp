@@ -2,6 +2,9 @@
 // contact events in physics_contacts.cpp.
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -41,9 +44,8 @@ struct LayerFilter : public btOverlapFilterCallback {
     const auto* a = bodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     const auto* b = bodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
     if (!a || !b) return true;  // a query object
-    if (a->owner == b->owner) return false;  // a body and the triggers it carries
     if (a->motion == Motion::Dynamic || b->motion == Motion::Dynamic) return true;
-    return (a->trigger || b->trigger) &&
+    return (a->hasTriggers() || b->hasTriggers()) &&
            !(a->motion == Motion::Static && b->motion == Motion::Static);
   }
 };
@@ -86,17 +88,23 @@ struct Dispatcher : public btCollisionDispatcher {
 struct PhysicsWorld::Bullet {
   explicit Bullet(PhysicsWorld* owner) : dispatcher(&config, owner) {
     dispatcher.setNearCallback(&Bullet::nearCallback);
+    gCompoundChildShapePairCallback = &solidChildren;
+    gCompoundCompoundChildShapePairCallback = &solidChildren;
   }
-  // Trigger pairs are tested by the world; solid pairs go through Bullet's manifolds.
+  // Trigger shapes are tested by the world; solid shapes go through Bullet's manifolds.
   static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
                            const btDispatcherInfo& info) {
     const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (o0->hasContactResponse() && o1->hasContactResponse()) {
-      btCollisionDispatcher::defaultNearCallback(pair, d, info);
-      return;
-    }
-    static_cast<Dispatcher&>(d).owner->testTriggerPair(o0, o1, d.needsCollision(o0, o1));
+    const Body* a = bodyOf(o0);
+    const Body* b = bodyOf(o1);
+    if (a->hasTriggers() || b->hasTriggers())
+      static_cast<Dispatcher&>(d).owner->testTriggerPair(o0, o1, d.needsCollision(o0, o1));
+    if (a->hasSolid() && b->hasSolid()) btCollisionDispatcher::defaultNearCallback(pair, d, info);
+  }
+  // Compound collisions leave out trigger children (Bullet calls this for every child).
+  static bool solidChildren(const btCollisionShape* s0, const btCollisionShape* s1) {
+    return s0->getUserIndex() != kTriggerShapeIndex && s1->getUserIndex() != kTriggerShapeIndex;
   }
   btDefaultCollisionConfiguration config{poolSizes()};
   Dispatcher dispatcher;
@@ -192,7 +200,10 @@ BodyId PhysicsWorld::addBody(const BodyDesc& in) {
     error += "layer " + std::to_string(d.layer) + " is outside 0..31; ";
     d.layer = 0;
   }
-  if (!d.attachedTo.isNone()) d.motion = Motion::Kinematic;
+  if (d.shapes.size() > kMaxShapes) {
+    error += "more than " + std::to_string(kMaxShapes) + " shapes; the rest are left out; ";
+    d.shapes.resize(kMaxShapes);
+  }
 
   uint32_t slot;
   if (!freeSlots_.empty()) {
@@ -207,7 +218,6 @@ BodyId PhysicsWorld::addBody(const BodyDesc& in) {
   owned = std::make_unique<Body>();
   Body& b = *owned;
   b.slot = slot;
-  b.owner = slot;
   b.generation = generation;
   b.alive = true;
   b.motion = d.motion;
@@ -215,25 +225,14 @@ BodyId PhysicsWorld::addBody(const BodyDesc& in) {
   b.drag = d.drag;
   b.angularDrag = d.angularDrag;
   b.useGravity = d.useGravity;
-  b.trigger = d.isTrigger;
   b.layer = d.layer;
   b.user = d.user;
 
   b.shapes.resize(d.shapes.size());
   for (size_t i = 0; i < d.shapes.size(); ++i) {
-    ShapeRecord& r = b.shapes[i];
-    r.desc = d.shapes[i];
-    std::string shapeError;
-    buildShape(r, shapeError);
-    if (r.shape && r.concave() && (d.motion != Motion::Static || d.shapes.size() != 1)) {
-      shapeError += "a triangle mesh or height field must be the only shape of a static body; ";
-      r.shape.reset();
-      r.meshInterface.reset();
-    }
-    r.enabled = r.shape != nullptr;
-    if (!shapeError.empty()) error += "shape " + std::to_string(i) + ": " + shapeError;
+    b.shapes[i].desc = d.shapes[i];
+    buildRecord(b, b.shapes[i], static_cast<int>(i));
   }
-  if (d.shapes.size() > 0xffff) error += "too many shapes; ";
 
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, nullptr);
   info.m_startWorldTransform = toBt(d.position, d.rotation);
@@ -243,18 +242,6 @@ BodyId PhysicsWorld::addBody(const BodyDesc& in) {
   b.rb->setUserPointer(&b);
   rebuildShape(b);
   applyMassProps(b);
-
-  if (Body* parent = find(d.attachedTo)) {
-    b.parent = d.attachedTo;
-    b.owner = d.attachedTo.slot;
-    b.attachLocal = toBt(finite(d.attachPosition) ? d.attachPosition : Vec3(0.0f),
-                         normalizedOr(d.attachRotation, identityRotation()));
-    b.rb->setWorldTransform(b.bulletTransform(parent->pose() * b.attachLocal));
-    b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
-    attached_.push_back(slot);
-  } else if (!d.attachedTo.isNone()) {
-    error += "the body to attach to does not exist; ";
-  }
 
   if (!error.empty() && log_) log_->error("physics: body: " + error);
   ++liveBodies_;
@@ -268,16 +255,6 @@ void PhysicsWorld::removeBody(BodyId id) {
   extract(*b);
   if (b->movePending)
     pendingMoves_.erase(std::find(pendingMoves_.begin(), pendingMoves_.end(), b->slot));
-  if (!b->parent.isNone())
-    attached_.erase(std::find(attached_.begin(), attached_.end(), b->slot));
-  for (uint32_t s : attached_)  // what it carried stays where it is, on its own
-    if (slots_[s]->parent == id) {
-      slots_[s]->parent = BodyId{};
-      slots_[s]->owner = s;
-    }
-  attached_.erase(std::remove_if(attached_.begin(), attached_.end(),
-                                 [&](uint32_t s) { return slots_[s]->parent.isNone(); }),
-                  attached_.end());
   const uint32_t generation = b->generation;
   const uint32_t slot = b->slot;
   slots_[slot] = std::make_unique<Body>();  // frees Bullet objects, keeps the generation
@@ -332,20 +309,109 @@ bool PhysicsWorld::isEnabled(BodyId id) const {
   return b && b->enabled;
 }
 
-void PhysicsWorld::setShapeEnabled(BodyId id, int shape, bool enabled) {
+void* PhysicsWorld::user(BodyId id) const {
+  const Body* b = find(id);
+  return b ? b->user : nullptr;
+}
+
+// ---------------------------------------------------------------- shapes
+
+namespace {
+PhysicsWorld::Body* withShape(PhysicsWorld::Body* b, int shape) {
+  return b && shape >= 0 && shape < static_cast<int>(b->shapes.size()) && !b->shapes[shape].removed
+             ? b
+             : nullptr;
+}
+}  // namespace
+
+// Builds the Bullet shape of record `index`; an unusable one stays in place, never live.
+void PhysicsWorld::buildRecord(Body& b, ShapeRecord& r, int index) {
+  std::string error;
+  buildShape(r, error);
+  bool concaveElsewhere = false;
+  int others = 0;
+  for (size_t i = 0; i < b.shapes.size(); ++i) {
+    const ShapeRecord& o = b.shapes[i];
+    if (static_cast<int>(i) == index || o.removed || !o.shape) continue;
+    ++others;
+    concaveElsewhere = concaveElsewhere || o.concave();
+  }
+  if (r.shape && ((r.concave() && (b.motion != Motion::Static || others > 0)) || concaveElsewhere)) {
+    error += "a triangle mesh or height field must be the only shape of a static body; ";
+    r.shape.reset();
+    r.meshInterface.reset();
+  }
+  if (r.shape) r.shape->setUserIndex(r.trigger() ? kTriggerShapeIndex : -1);
+  if (!error.empty() && log_) log_->error("physics: shape " + std::to_string(index) + ": " + error);
+}
+
+int PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
   Body* b = find(id);
-  if (!b || shape < 0 || shape >= static_cast<int>(b->shapes.size())) return;
+  if (!b) return -1;
+  int index = 0;
+  while (index < static_cast<int>(b->shapes.size()) && !b->shapes[index].removed) ++index;
+  if (index >= static_cast<int>(kMaxShapes)) {
+    if (log_) log_->error("physics: a body has at most " + std::to_string(kMaxShapes) + " shapes");
+    return -1;
+  }
+  if (index == static_cast<int>(b->shapes.size())) b->shapes.emplace_back();
+  ShapeRecord& r = b->shapes[index];
+  r = ShapeRecord{};
+  r.desc = desc;
+  buildRecord(*b, r, index);
+  if (!r.shape) {
+    r.removed = true;
+    return -1;
+  }
+  rebuildShape(*b);
+  reinsert(*b);
+  return index;
+}
+
+void PhysicsWorld::removeShape(BodyId id, int shape) {
+  Body* b = withShape(find(id), shape);
+  if (!b) return;
+  if (b->inWorld) forgetPairs(b->slot, shape);
+  b->shapes[shape] = ShapeRecord{};
+  b->shapes[shape].removed = true;
+  rebuildShape(*b);
+  reinsert(*b);
+}
+
+void PhysicsWorld::setShape(BodyId id, int shape, const ShapeDesc& desc) {
+  Body* b = withShape(find(id), shape);
+  if (!b) return;
+  ShapeRecord& r = b->shapes[shape];
+  // The old Bullet shape stays alive until the body no longer refers to it.
+  std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
+  std::unique_ptr<btStridingMeshInterface> oldMesh = std::move(r.meshInterface);
+  ShapeDesc oldDesc = std::move(r.desc);
+  r.desc = desc;
+  buildRecord(*b, r, shape);
+  if (!r.shape && b->inWorld) forgetPairs(b->slot, shape);
+  rebuildShape(*b);
+  reinsert(*b);
+}
+
+void PhysicsWorld::setShapeEnabled(BodyId id, int shape, bool enabled) {
+  Body* b = withShape(find(id), shape);
+  if (!b) return;
   ShapeRecord& r = b->shapes[shape];
   if (!r.shape || r.enabled == enabled) return;
   if (!enabled && b->inWorld) forgetPairs(b->slot, shape);
   r.enabled = enabled;
   rebuildShape(*b);
-  if (b->motion == Motion::Dynamic) applyMassProps(*b);
+  reinsert(*b);
 }
 
 bool PhysicsWorld::isShapeEnabled(BodyId id, int shape) const {
-  const Body* b = find(id);
-  return b && shape >= 0 && shape < static_cast<int>(b->shapes.size()) && b->shapes[shape].enabled;
+  const Body* b = withShape(find(id), shape);
+  return b && b->shapes[shape].live();
+}
+
+bool PhysicsWorld::isShapeTrigger(BodyId id, int shape) const {
+  const Body* b = withShape(find(id), shape);
+  return b && b->shapes[shape].trigger();
 }
 
 int PhysicsWorld::shapeCount(BodyId id) const {
@@ -353,22 +419,20 @@ int PhysicsWorld::shapeCount(BodyId id) const {
   return b ? static_cast<int>(b->shapes.size()) : 0;
 }
 
-void* PhysicsWorld::user(BodyId id) const {
-  const Body* b = find(id);
-  return b ? b->user : nullptr;
-}
-
 void* PhysicsWorld::shapeUser(BodyId id, int shape) const {
-  const Body* b = find(id);
-  if (!b || shape < 0 || shape >= static_cast<int>(b->shapes.size())) return nullptr;
-  return b->shapes[shape].desc.user;
+  const Body* b = withShape(find(id), shape);
+  return b ? b->shapes[shape].desc.user : nullptr;
 }
 
-// Gives the rigid body the collision shape of its enabled shapes.
+// Gives the rigid body the collision shape of its live shapes.
 void PhysicsWorld::rebuildShape(Body& b) {
   std::vector<int> on;
-  for (size_t i = 0; i < b.shapes.size(); ++i)
-    if (b.shapes[i].enabled && b.shapes[i].shape) on.push_back(static_cast<int>(i));
+  b.solidShapes = b.triggerShapes = 0;
+  for (size_t i = 0; i < b.shapes.size(); ++i) {
+    if (!b.shapes[i].live()) continue;
+    on.push_back(static_cast<int>(i));
+    ++(b.shapes[i].trigger() ? b.triggerShapes : b.solidShapes);
+  }
   const btTransform pose = b.pose();
   std::unique_ptr<btCompoundShape> old = std::move(b.compound);
   b.childToShape.clear();
@@ -400,19 +464,36 @@ void PhysicsWorld::rebuildShape(Body& b) {
   }
 }
 
+// The inertia of the solid shapes: Bullet's box approximation over their bounds.
+static btVector3 inertiaOf(const PhysicsWorld::Body& b) {
+  if (b.directShape >= 0 && b.hasSolid()) {
+    btVector3 inertia;
+    b.shapes[b.directShape].shape->calculateLocalInertia(b.mass, inertia);
+    return inertia;
+  }
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (const ShapeRecord& r : b.shapes) {
+    if (!r.live() || r.trigger()) continue;
+    btVector3 a, z;
+    r.shape->getAabb(r.local, a, z);
+    lo.setMin(a);
+    hi.setMax(z);
+  }
+  if (!b.hasSolid()) lo = btVector3(-0.5f, -0.5f, -0.5f), hi = -lo;  // a unit cube's
+  const btVector3 l = hi - lo;
+  return btVector3(l.y() * l.y() + l.z() * l.z(), l.x() * l.x() + l.z() * l.z(),
+                   l.x() * l.x() + l.y() * l.y()) *
+         (b.mass / 12);
+}
+
 void PhysicsWorld::applyMassProps(Body& b) {
   btRigidBody& rb = *b.rb;
   int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
-  if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (!b.hasSolid()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   if (b.motion == Motion::Dynamic) {
-    btVector3 inertia(0, 0, 0);
-    if (b.directShape >= 0 || (b.compound && b.compound->getNumChildShapes() > 0))
-      rb.getCollisionShape()->calculateLocalInertia(b.mass, inertia);
-    else
-      inertia.setValue(b.mass / 6, b.mass / 6, b.mass / 6);  // a unit cube's, for a shapeless body
     rb.setCollisionFlags(flags);
-    rb.setMassProps(b.mass, inertia);
+    rb.setMassProps(b.mass, inertiaOf(b));
     rb.forceActivationState(ACTIVE_TAG);
     rb.setDeactivationTime(0);
   } else {
@@ -441,7 +522,6 @@ void PhysicsWorld::step(float dt) {
   candidates_.clear();  // trigger pairs add theirs during the step
   // One step of exactly dt: no substeps, no interpolation.
   bt_->world.stepSimulation(dt, 0, dt);
-  followParents();
   aabbsStale_ = true;
   collectContacts();
   ++stepCount_;
@@ -472,17 +552,6 @@ void PhysicsWorld::applyPendingMoves() {
   pendingMoves_.clear();
 }
 
-void PhysicsWorld::followParents() {
-  for (uint32_t slot : attached_) {
-    Body& b = *slots_[slot];
-    const Body* parent = find(b.parent);
-    if (!parent) continue;
-    const btTransform t = b.bulletTransform(parent->pose() * b.attachLocal);
-    b.rb->setWorldTransform(t);
-    b.rb->setInterpolationWorldTransform(t);
-  }
-}
-
 void PhysicsWorld::refreshAabbs() {
   if (!aabbsStale_) return;
   bt_->world.updateAabbs();
@@ -510,14 +579,6 @@ void PhysicsWorld::setPose(BodyId id, Vec3 p, Quat q) {
   rb.setInterpolationWorldTransform(rb.getWorldTransform());
   if (b->motion == Motion::Dynamic) rb.activate(true);
   if (b->inWorld) bt_->world.updateSingleAabb(&rb);
-  for (uint32_t slot : attached_) {
-    Body& child = *slots_[slot];
-    if (child.parent != id) continue;
-    const btTransform ct = child.bulletTransform(t * child.attachLocal);
-    child.rb->setWorldTransform(ct);
-    child.rb->setInterpolationWorldTransform(ct);
-    if (child.inWorld) bt_->world.updateSingleAabb(&*child.rb);
-  }
 }
 
 void PhysicsWorld::movePosition(BodyId id, Vec3 p) {
@@ -604,7 +665,7 @@ Vec3 PhysicsWorld::explosionForce(BodyId id, float force, Vec3 centre, float rad
   float d = -1;
   for (size_t i = 0; i < b->shapes.size(); ++i) {
     const ShapeRecord& r = b->shapes[i];
-    if (!r.enabled || !r.shape) continue;
+    if (!r.live()) continue;
     const float dr = distanceToConvex(r, b->shapeWorld(t, i), c);
     d = d < 0 ? dr : std::min(d, dr);
   }
@@ -636,7 +697,7 @@ Motion PhysicsWorld::motion(BodyId id) const {
 
 void PhysicsWorld::setMotion(BodyId id, Motion m) {
   Body* b = find(id);
-  if (!b || b->motion == m || !b->parent.isNone()) return;
+  if (!b || b->motion == m) return;
   for (const ShapeRecord& r : b->shapes)
     if (r.shape && r.concave() && m != Motion::Static) {
       if (log_) log_->error("physics: a body with a triangle mesh or height field stays static");
@@ -694,18 +755,6 @@ void PhysicsWorld::setUseGravity(BodyId id, bool on) {
   if (!b || b->useGravity == on) return;
   b->useGravity = on;
   applyMassProps(*b);
-}
-
-bool PhysicsWorld::isTrigger(BodyId id) const {
-  const Body* b = find(id);
-  return b && b->trigger;
-}
-
-void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
-  Body* b = find(id);
-  if (!b || b->trigger == trigger) return;
-  b->trigger = trigger;
-  reinsert(*b);
 }
 
 int PhysicsWorld::layer(BodyId id) const {

@@ -24,11 +24,13 @@ class btDiscreteDynamicsWorld;
 namespace sky {
 
 class Log;
+struct ShapeRecord;
 
 class PhysicsWorld {
  public:
   static constexpr int kLayerCount = 32;
   static constexpr float kMaxRayDistance = 1.0e5f;  // longer rays are cut to this
+  static constexpr size_t kMaxShapes = 1024;        // per body
 
   explicit PhysicsWorld(Log* log = nullptr);
   ~PhysicsWorld();
@@ -46,11 +48,20 @@ class PhysicsWorld {
   // trigger pairs get their exit events at once.
   void setEnabled(BodyId id, bool enabled);
   bool isEnabled(BodyId id) const;
-  // Switches one shape of a body off or on (exits for that shape's trigger pairs).
+  void* user(BodyId id) const;
+
+  // ---- the shapes of a body: an index names a shape until it is removed ----
+  // A new shape (the index of a removed one may be reused); -1 when refused.
+  int addShape(BodyId id, const ShapeDesc& shape);
+  // Its pairs end at once (exits for trigger pairs).
+  void removeShape(BodyId id, int shape);
+  // New size, placement or trigger flag; pairs that go on touching go on.
+  void setShape(BodyId id, int shape, const ShapeDesc& desc);
+  // A switched-off shape keeps its index; its pairs end at once.
   void setShapeEnabled(BodyId id, int shape, bool enabled);
   bool isShapeEnabled(BodyId id, int shape) const;
-  int shapeCount(BodyId id) const;
-  void* user(BodyId id) const;
+  bool isShapeTrigger(BodyId id, int shape) const;
+  int shapeCount(BodyId id) const;  // indices run below this; removed ones included
   void* shapeUser(BodyId id, int shape) const;
 
   // ---- stepping and events ----
@@ -98,8 +109,6 @@ class PhysicsWorld {
   void setAngularDrag(BodyId id, float drag);
   bool useGravity(BodyId id) const;
   void setUseGravity(BodyId id, bool on);
-  bool isTrigger(BodyId id) const;
-  void setTrigger(BodyId id, bool trigger);
   int layer(BodyId id) const;
   void setLayer(BodyId id, int layer);
 
@@ -134,9 +143,9 @@ class PhysicsWorld {
   void extract(Body& b);  // out of it, forgetting its tracked pairs (exits for triggers)
   void reinsert(Body& b);
   void rebuildShape(Body& b);
+  void buildRecord(Body& b, ShapeRecord& r, int index);
   void applyMassProps(Body& b);
   void applyPendingMoves();
-  void followParents();
   void refreshAabbs();
   void collectContacts();
   // Called by the dispatcher during a step for a trigger pair whose bounds overlap;
@@ -144,7 +153,6 @@ class PhysicsWorld {
   void testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1, bool moving);
   void forgetPairs(uint32_t slot, int shape);  // shape -1: all shapes of the body
   ShapeRef refOf(uint32_t slot, int shape) const;
-  void applyDrag(float dt);  // called by Bullet between solving and integrating
 
   Log* log_;
   std::unique_ptr<Bullet> bt_;
@@ -152,7 +160,6 @@ class PhysicsWorld {
   std::vector<uint32_t> freeSlots_;
   int liveBodies_ = 0;
   std::vector<uint32_t> pendingMoves_;  // slots with a move for the next step
-  std::vector<uint32_t> attached_;      // slots of bodies that follow another
   std::array<uint32_t, kLayerCount> layerRows_;
   std::vector<ContactEvent> events_;
   long stepCount_ = 0;

@@ -93,7 +93,7 @@ Picture Camera::readPixels(int x, int y, int width, int height) const {
   x = std::clamp(x, 0, target_->width);
   y = std::clamp(y, 0, target_->height);
   return Picture::blank(std::clamp(width, 0, target_->width - x),
-                      std::clamp(height, 0, target_->height - y), 3, {0, 0, 0, 255});
+                        std::clamp(height, 0, target_->height - y), 3, {0, 0, 0, 255});
 }
 
 }  // namespace sky

@@ -25,7 +25,7 @@ class Camera : public Component {
   float fieldOfView = 60.0f;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
-  float depth = 0.0f;  // drawing order among cameras: lower first, higher on top
+  float depth = 0.0f;      // drawing order among cameras: lower first, higher on top
   bool clearColor = true;  // false: draw over what earlier cameras drew (depth is cleared)
   glm::vec4 backgroundColor{0.62f, 0.78f, 0.92f, 1.0f};
   // Scene data asks for an off-screen target with both > 0 (made when the camera is

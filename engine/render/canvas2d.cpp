@@ -142,8 +142,8 @@ void Canvas2D::drawRect(const ScreenRect& rect, glm::vec4 color) {
   drawSprite(SpriteKind::White, rect, color);
 }
 
-void Canvas2D::drawSprite(SpriteKind kind, const ScreenRect& rect, glm::vec4 color,
-                          float border, float fill) {
+void Canvas2D::drawSprite(SpriteKind kind, const ScreenRect& rect, glm::vec4 color, float border,
+                          float fill) {
   glm::vec4 px = spriteUv(kind);
   glm::vec4 uv = px / glm::vec4(atlasSize_, atlasSize_);
   float clipRight = rect.x + rect.width * std::clamp(fill, 0.0f, 1.0f);
@@ -169,7 +169,8 @@ void Canvas2D::drawSprite(SpriteKind kind, const ScreenRect& rect, glm::vec4 col
                   {us[i], vs[j + 1], us[i + 1], vs[j]}, color, atlas_->id(), clipRight);
 }
 
-void Canvas2D::drawImage(const Texture& texture, const ScreenRect& rect, glm::vec4 color, glm::vec4 uv) {
+void Canvas2D::drawImage(const Texture& texture, const ScreenRect& rect, glm::vec4 color,
+                         glm::vec4 uv) {
   quad(rect, uv, color, texture.id());
 }
 
@@ -191,7 +192,7 @@ void Canvas2D::drawText(std::string_view text, glm::vec2 pen, float size, glm::v
     for (size_t pos = 0; pos < lineText.size();) {
       const GlyphBox& g = font_.glyph(nextCodePoint(lineText, pos));
       ScreenRect r{x + g.min.x * scale, y + g.min.y * scale, (g.max.x - g.min.x) * scale,
-             (g.max.y - g.min.y) * scale};
+                   (g.max.y - g.min.y) * scale};
       glm::vec4 uv = glm::vec4(g.texMin, g.texMax) / glm::vec4(atlasSize_, atlasSize_);
       quad(r, uv, color, atlas_->id());
       x += g.advance * scale;
@@ -215,9 +216,9 @@ void Canvas2D::drawTextInRect(std::string_view text, const ScreenRect& rect, flo
   float top = vertical == TextVerticalAlign::Top      ? rect.y + rect.height
               : vertical == TextVerticalAlign::Bottom ? rect.y + block
                                                       : rect.y + (rect.height + block) * 0.5f;
-  float x = align == TextAlign::Left     ? rect.x
+  float x = align == TextAlign::Left    ? rect.x
             : align == TextAlign::Right ? rect.x + rect.width
-                                         : rect.x + rect.width * 0.5f;
+                                        : rect.x + rect.width * 0.5f;
   drawText(text, {x, top - ascent}, size, color, align);
 }
 

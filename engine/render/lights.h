@@ -14,6 +14,8 @@ class DirectionalLight : public Component {
   Vec3 color{1.0f, 0.96f, 0.88f};
   float intensity = 0.85f;
   void describe(Fields& f) override;
+  void onEnable() override;
+  void onDisable() override;
 };
 
 class RenderSettings : public Component {
@@ -25,6 +27,8 @@ class RenderSettings : public Component {
   float fogStart = 80.0f;  // scene units from the camera
   float fogEnd = 450.0f;
   void describe(Fields& f) override;
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace sky

@@ -76,7 +76,8 @@ void MeshRenderer::createPartObjects() {
       }
       Transform* parent = parentPart ? placed[parentPart->name] : &transform();
       Transform* existing = parent->find(p.name);
-      GameObject* object = existing ? &existing->gameObject() : scene().createObject(p.name, parent);
+      GameObject* object =
+          existing ? &existing->gameObject() : scene().createObject(p.name, parent);
       if (!existing) {
         object->setLayer(gameObject().layer());
         object->transform().setLocalPosition(p.pivot - (parentPart ? parentPart->pivot : Vec3(0)));
@@ -107,15 +108,24 @@ Bounds MeshRenderer::localBounds() const {
 
 void MeshRenderer::collect(std::vector<DrawItem>& out, ModelLibrary& library) {
   if (model.empty() || partObjects) return;
+  if (piecesLibrary_ != &library || piecesModel_ != model || piecesPart_ != part) {
+    pieces_.clear();
+    if (!part.empty()) {
+      pieces_.push_back({library.mesh(model, part), glm::mat4(1.0f)});
+    } else {
+      for (const ModelPart& p : library.catalog().get(model).parts)
+        pieces_.push_back({library.mesh(model, p.name), glm::translate(glm::mat4(1.0f), p.pivot)});
+    }
+    piecesLibrary_ = &library;
+    piecesModel_ = model;
+    piecesPart_ = part;
+  }
   glm::mat4 world = transform().localToWorld();
   const Material* m = drawnMaterial();
-  if (!part.empty()) {
-    out.push_back({library.mesh(model, part), m, world, color});
-    return;
+  for (const Piece& piece : pieces_) {
+    if (!piece.mesh) continue;
+    out.push_back({piece.mesh, m, part.empty() ? world * piece.offset : world, color});
   }
-  for (const ModelPart& p : library.catalog().get(model).parts)
-    out.push_back({library.mesh(model, p.name), m, world * glm::translate(glm::mat4(1.0f), p.pivot),
-                   color});
 }
 
 }  // namespace sky

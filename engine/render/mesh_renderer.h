@@ -61,9 +61,20 @@ class MeshRenderer : public Component {
   void collect(std::vector<DrawItem>& out, ModelLibrary& library);
 
  private:
+  friend class RenderSystem;
+  int slot_ = -1;  // index in the RenderSystem's list while registered
   const Material* drawnMaterial();
   std::shared_ptr<Material> shared_;
   std::unique_ptr<Material> own_;
+  // The meshes of `model`/`part` with their offsets, looked up once per model and part
+  // (the library's lookup by name costs more than drawing them).
+  struct Piece {
+    const Mesh* mesh;
+    glm::mat4 offset;
+  };
+  std::vector<Piece> pieces_;
+  std::string piecesModel_, piecesPart_;
+  ModelLibrary* piecesLibrary_ = nullptr;
 };
 
 // The engine's default material for renderers given none: opaque white, shared.

@@ -4,8 +4,8 @@ namespace sky {
 
 TargetTexture::~TargetTexture() = default;
 
-std::unique_ptr<RenderDevice> RenderDevice::open(const WindowOptions& options,
-                                                 ModelCatalog& models, Log& log) {
+std::unique_ptr<RenderDevice> RenderDevice::open(const WindowOptions& options, ModelCatalog& models,
+                                                 Log& log) {
   std::unique_ptr<RenderDevice> device(new RenderDevice());
   device->log_ = &log;
   device->window_ = Window::open(options, log);

@@ -13,9 +13,9 @@
 
 #include "engine/core/log.h"
 #include "engine/render/canvas2d.h"
-#include "engine/render/picture.h"
 #include "engine/render/model_library.h"
 #include "engine/render/particle_batch.h"
+#include "engine/render/picture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/target_texture.h"
 #include "engine/render/texture.h"

@@ -48,17 +48,39 @@ RenderSystem::RenderSystem(Scene& scene, RenderDevice* device) : scene_(scene), 
 
 void RenderSystem::add(Camera& camera) { addOnce(cameras_, camera); }
 void RenderSystem::remove(Camera& camera) { removeFrom(cameras_, camera); }
-void RenderSystem::add(MeshRenderer& renderer) { addOnce(renderers_, renderer); }
-void RenderSystem::remove(MeshRenderer& renderer) { removeFrom(renderers_, renderer); }
+// Thousands of renderers come and go with a level: each knows its slot, so removal is
+// constant time.
+void RenderSystem::add(MeshRenderer& renderer) {
+  if (renderer.slot_ >= 0) return;
+  renderer.slot_ = static_cast<int>(renderers_.size());
+  renderers_.push_back(&renderer);
+}
+
+void RenderSystem::remove(MeshRenderer& renderer) {
+  int slot = renderer.slot_;
+  if (slot < 0 || slot >= static_cast<int>(renderers_.size()) || renderers_[slot] != &renderer)
+    return;
+  renderers_[slot] = renderers_.back();
+  renderers_[slot]->slot_ = slot;
+  renderers_.pop_back();
+  renderer.slot_ = -1;
+}
+
+void RenderSystem::add(DirectionalLight& light) { addOnce(lights_, light); }
+void RenderSystem::remove(DirectionalLight& light) { removeFrom(lights_, light); }
+void RenderSystem::add(RenderSettings& settings) { addOnce(settings_, settings); }
+void RenderSystem::remove(RenderSettings& settings) { removeFrom(settings_, settings); }
 
 Lighting RenderSystem::lighting() const {
   Lighting light;
-  if (auto* sun = scene_.findComponent<DirectionalLight>(); sun && sun->enabled()) {
+  if (!lights_.empty()) {
+    const DirectionalLight* sun = lights_.front();
     light.sunDirection = sun->transform().forward();
     light.sunColor = sun->color;
     light.sunIntensity = sun->intensity;
   }
-  if (auto* settings = scene_.findComponent<RenderSettings>(); settings && settings->enabled()) {
+  if (!settings_.empty()) {
+    const RenderSettings* settings = settings_.front();
     light.ambientColor = settings->ambientColor;
     light.fog = settings->fog;
     light.fogColor = settings->fogColor;
@@ -96,8 +118,8 @@ void RenderSystem::render() {
   std::stable_sort(order.begin(), order.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   // Without any camera on screen the screen shows black, not last frame's picture.
-  bool screenDrawn = std::any_of(order.begin(), order.end(),
-                                 [](const Camera* c) { return !c->targetTexture(); });
+  bool screenDrawn =
+      std::any_of(order.begin(), order.end(), [](const Camera* c) { return !c->targetTexture(); });
   if (!screenDrawn) {
     CameraView black;
     black.background = {0, 0, 0, 1};

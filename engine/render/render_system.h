@@ -21,8 +21,10 @@
 namespace sky {
 
 class Camera;
+class DirectionalLight;
 class MeshRenderer;
 class RenderDevice;
+class RenderSettings;
 
 // Given to particle sources once per camera: draw your quads through it.
 class ParticleDrawer {
@@ -48,15 +50,20 @@ class RenderSystem final : public SceneSystem {
   using ParticleSource = std::function<void(const CameraView&, ParticleDrawer&)>;
   void addParticleSource(ParticleSource source) { particleSources_.push_back(std::move(source)); }
 
-  // Cameras and renderers register while enabled (their onEnable/onDisable).
+  // Cameras, renderers and lights register while enabled (their onEnable/onDisable).
   void add(Camera& camera);
   void remove(Camera& camera);
   void add(MeshRenderer& renderer);
   void remove(MeshRenderer& renderer);
+  void add(DirectionalLight& light);
+  void remove(DirectionalLight& light);
+  void add(RenderSettings& settings);
+  void remove(RenderSettings& settings);
   size_t cameraCount() const { return cameras_.size(); }
   size_t rendererCount() const { return renderers_.size(); }
 
-  // The light the scene's DirectionalLight and RenderSettings describe.
+  // The light the scene's DirectionalLight and RenderSettings describe (the first enabled
+  // of each).
   Lighting lighting() const;
   // Counts of the last frame (zero without a GPU).
   const RenderStats& stats() const { return stats_; }
@@ -67,7 +74,9 @@ class RenderSystem final : public SceneSystem {
   Scene& scene_;
   RenderDevice* device_;
   std::vector<Camera*> cameras_;
-  std::vector<MeshRenderer*> renderers_;
+  std::vector<MeshRenderer*> renderers_;  // unordered: removal swaps in the last one
+  std::vector<DirectionalLight*> lights_;
+  std::vector<RenderSettings*> settings_;
   std::vector<ParticleSource> particleSources_;
   std::vector<DrawItem> items_;
   RenderStats stats_;

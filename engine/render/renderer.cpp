@@ -80,7 +80,9 @@ bool sphereOutside(const Plane planes[6], glm::vec3 center, float radius) {
   return false;
 }
 
-struct SortEntry {
+}  // namespace
+
+struct Renderer::SortEntry {
   bool transparent;
   const Mesh* mesh;
   std::uint32_t family;
@@ -97,8 +99,6 @@ struct SortEntry {
     return item < o.item;  // keeps the submission order inside a batch
   }
 };
-
-}  // namespace
 
 std::unique_ptr<Renderer> Renderer::create(Log& log) {
   if (!glFunctionsLoaded()) {
@@ -152,8 +152,8 @@ void Renderer::endCamera() {
 void Renderer::drawItems(std::span<const DrawItem> items, const Lighting& lighting) {
   Plane planes[6];
   frustumPlanes(viewProjection_, planes);
-  std::vector<SortEntry> order;
-  order.reserve(items.size());
+  std::vector<SortEntry>& order = order_;
+  order.clear();
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& item = items[i];
     if (!item.mesh) continue;

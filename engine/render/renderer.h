@@ -94,8 +94,10 @@ class Renderer {
   std::unique_ptr<ShaderProgram> lit_;
   unsigned instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;  // bytes
+  struct SortEntry;
   std::vector<Instance> instances_;
   std::vector<Batch> batches_;
+  std::vector<SortEntry> order_;  // kept between frames: no allocation per frame
   CameraView camera_;
   glm::ivec2 viewport_{0};
   glm::mat4 viewProjection_{1.0f};

@@ -13,7 +13,7 @@ struct TargetTexture {
   TargetTexture(int w, int h, int depth = 24) : width(w), height(h), depthBits(depth) {}
   int width;
   int height;
-  int depthBits;  // 16, 24 or 32; 0 for none
+  int depthBits;                       // 16, 24 or 32; 0 for none
   std::unique_ptr<RenderTexture> gpu;  // made by RenderDevice::gpuTarget
   bool failed = false;                 // the GPU refused it once (logged); not tried again
   ~TargetTexture();

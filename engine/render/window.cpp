@@ -12,9 +12,11 @@ namespace {
 
 void* lookupGL(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-// Brings up SDL's video subsystem, preferring `driver` (empty: SDL's own choice).
+// Brings up SDL's video subsystem, preferring `driver` (empty: SDL's own choice). SDL counts
+// the calls: each Window holds one and gives it back when it closes. When video is already
+// up (another window, the input backend), its driver stays.
 bool initVideo(const std::string& driver) {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (!driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
   bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (!driver.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);

@@ -41,6 +41,9 @@ void csFollowCamera::onCreate() {
 }
 
 bool csFollowCamera::HasTarget() {
+  // A camera replaced this frame still gets this frame's steps; it must not take the
+  // helicopter's registration from the camera that replaces it.
+  if (gameObject().isDestroyed()) return false;
   GameObject* t = target.get();
   if (t && !t->isDestroyed()) return true;
   FindTarget();

@@ -41,8 +41,8 @@ std::shared_ptr<PlayServiceSession> PlayServiceSession::create(SettingsStore* se
 }
 
 PlayServiceSession::PlayServiceSession(SettingsStore& settings,
-                                       std::unique_ptr<SettingsStore> owned,
-                                       GameServices* services, Log& log)
+                                       std::unique_ptr<SettingsStore> owned, GameServices* services,
+                                       Log& log)
     : ownedSettings_(std::move(owned)), settings_(settings), services_(services), log_(log) {}
 
 void PlayServiceSession::setLabels(Ref<GameObject> highScoreText,
@@ -108,8 +108,8 @@ bool PlayServiceSession::StringToGameData(const std::string& localData) {
   auto levels = parseField(localData, UNLOCK_LEVELS, count);
   if (!levels) return false;
   CloudVariables::UnlockLevels = *levels;
-  log_.info("LoadLocal:   " + localData + "   details:  dataLocal.lenght:  " +
-            std::to_string(fields.size()));
+  log_.info("LoadLocal:   " + localData +
+            "   details:  dataLocal.lenght:  " + std::to_string(fields.size()));
   UpdateTexts();
   return true;
 }
@@ -167,8 +167,8 @@ void PlayServiceSession::SaveData() {
 }
 
 void PlayServiceSession::OnSavedGameOpened(RequestStatus status, const SavedGame& game) {
-  log_.info("OnSavedGameOpened     status:  " + std::string(statusName(status)) + "   game:  " +
-            toString(game));
+  log_.info("OnSavedGameOpened     status:  " + std::string(statusName(status)) +
+            "   game:  " + toString(game));
   if (status == RequestStatus::Success) {
     log_.info("CONTECTED TO THE CLOUD");
     if (isSaving_)
@@ -205,7 +205,8 @@ bool PlayServiceSession::StringToGameData(const std::string& cloudData,
   std::vector<std::string> cloud = splitProgressRecord(cloudData);
   std::vector<std::string> local = splitProgressRecord(localData);
   const std::string cloudHS = cloud[HIGH_SCORE], localHS = local[HIGH_SCORE];
-  const std::string cloudUL = fieldOr0(cloud, UNLOCK_LEVELS), localUL = fieldOr0(local, UNLOCK_LEVELS);
+  const std::string cloudUL = fieldOr0(cloud, UNLOCK_LEVELS),
+                    localUL = fieldOr0(local, UNLOCK_LEVELS);
 
   if (settings_.getInt(IS_FIRST_TIME, 0) == 1) {
     // The first merge on this device takes the larger of each field; the cloud is not written.

@@ -31,13 +31,13 @@ class PlayServiceSession : public std::enable_shared_from_this<PlayServiceSessio
   static constexpr const char* IS_FIRST_TIME = "IsFirstTime";
   // Where an unreadable local record is kept before anything can overwrite it.
   static constexpr const char* UNREADABLE_SAVE_GAME = "SaveGame.unreadable";
-  static constexpr int HIGH_SCORE = 0;     // field positions in the record
+  static constexpr int HIGH_SCORE = 0;  // field positions in the record
   static constexpr int UNLOCK_LEVELS = 1;
 
   // `settings` null: a store in memory for this run (logged as an error). `services` null:
   // no client at all; progress stays on this device and nothing is reported.
-  static std::shared_ptr<PlayServiceSession> create(SettingsStore* settings,
-                                                    GameServices* services, Log& log);
+  static std::shared_ptr<PlayServiceSession> create(SettingsStore* settings, GameServices* services,
+                                                    Log& log);
   PlayServiceSession(const PlayServiceSession&) = delete;
   PlayServiceSession& operator=(const PlayServiceSession&) = delete;
 

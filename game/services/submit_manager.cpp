@@ -34,8 +34,8 @@ void SubmitManager::onCreate() {
 
 void SubmitManager::SubmitScore() {
   Log& log = engine().log;
-  std::optional<Json> value = scoreManager ? readField(*scoreManager, kScoreField, nullptr)
-                                           : std::nullopt;
+  std::optional<Json> value =
+      scoreManager ? readField(*scoreManager, kScoreField, nullptr) : std::nullopt;
   if (!value || !value->is_number_integer()) {
     log.error("SubmitManager: no ScoreManager score to submit; nothing was reported");
     return;

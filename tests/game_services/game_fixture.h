@@ -77,8 +77,8 @@ class CloudDevice {
     SavedGame game;
     services_.openSavedGame(
         "SaveGame", DataSource::ReadCacheOrNetwork, true,
-        [](const ConflictResolver&, const SavedGame&, const std::optional<Bytes>&,
-           const SavedGame&, const std::optional<Bytes>&) {},
+        [](const ConflictResolver&, const SavedGame&, const std::optional<Bytes>&, const SavedGame&,
+           const std::optional<Bytes>&) {},
         [&](RequestStatus, const SavedGame& g) { game = g; });
     services_.pump();
     return game;

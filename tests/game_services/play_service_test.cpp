@@ -67,21 +67,49 @@ TEST(PlayService, MergesTheCloudRecordAfterSignIn) {
       {"first merge takes the larger of each field", 1, "800|2", "950|1", "950|2", 950, 2, {}, {}},
       {"first merge of equal records", 1, "900|1", "900|1", "900|1", 900, 1, {}, {}},
       {"first merge, a tie keeps the local text", 1, "0900|01", "900|1", "900|1", 900, 1, {}, {}},
-      {"first merge, cloud never written, reads as 0", 1, std::nullopt, "950|1", "950|1", 950, 1,
-       {}, {}},
-      {"later merge, device ahead in score", 0, "700|2", "850|2", "850|2", 850, 2, {"850|2"},
+      {"first merge, cloud never written, reads as 0",
+       1,
+       std::nullopt,
+       "950|1",
+       "950|1",
+       950,
+       1,
+       {},
+       {}},
+      {"later merge, device ahead in score",
+       0,
+       "700|2",
+       "850|2",
+       "850|2",
+       850,
+       2,
+       {"850|2"},
        {850}},
-      {"later merge, the cloud's count is replaced", 0, "700|3", "850|2", "850|2", 850, 2,
-       {"850|2"}, {850}},
+      {"later merge, the cloud's count is replaced",
+       0,
+       "700|3",
+       "850|2",
+       "850|2",
+       850,
+       2,
+       {"850|2"},
+       {850}},
       {"later merge, cloud ahead", 0, "990|2", "850|2", "990|2", 990, 2, {}, {}},
-      {"later merge, device ahead in levels only", 0, "850|1", "850|3", "850|3", 850, 3,
-       {"850|3"}, {}},
+      {"later merge, device ahead in levels only",
+       0,
+       "850|1",
+       "850|3",
+       "850|3",
+       850,
+       3,
+       {"850|3"},
+       {}},
       {"later merge, equal records", 0, "850|2", "850|2", "850|2", 850, 2, {}, {}},
   };
   for (const MergeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Game game({.localRecord = c.localBefore, .isFirstTime = c.isFirstTime,
-               .cloudRecord = c.cloudBefore});
+    Game game(
+        {.localRecord = c.localBefore, .isFirstTime = c.isFirstTime, .cloudRecord = c.cloudBefore});
     game.startMenu();
     game.frames();
     EXPECT_EQ(game.local(), c.localAfter);
@@ -98,8 +126,7 @@ TEST(PlayService, MergesTheCloudRecordAfterSignIn) {
     EXPECT_EQ(reported, c.reported);
     auto cloud = game.cloud->read();
     ASSERT_TRUE(cloud.has_value());
-    EXPECT_EQ(cloud->first,
-              c.commits.empty() ? c.cloudBefore.value_or("") : c.commits.back());
+    EXPECT_EQ(cloud->first, c.commits.empty() ? c.cloudBefore.value_or("") : c.commits.back());
     EXPECT_EQ(game.highScore->text, std::to_string(c.highscore));
   }
 }
@@ -166,8 +193,8 @@ TEST(PlayService, CloudFailuresLeaveTheLocalProgressAndKeepSavesLocal) {
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Game game({.faults = c.faults, .localRecord = "300|2", .isFirstTime = 1,
-               .cloudRecord = "800|5"});
+    Game game(
+        {.faults = c.faults, .localRecord = "300|2", .isFirstTime = 1, .cloudRecord = "800|5"});
     game.startMenu();
     game.frames();
     if (c.logged) {

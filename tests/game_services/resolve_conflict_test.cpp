@@ -21,24 +21,18 @@ std::optional<Bytes> data(const char* text) {
 struct ConflictCase {
   const char* original;  // nullptr: no byte array at all
   const char* unmerged;
-  const char* chosen;    // "original", "unmerged" or "none"
+  const char* chosen;  // "original", "unmerged" or "none"
 };
 
 TEST(ResolveConflict, PrefersMoreLevelsThenTheHigherScoreThenTheOriginal) {
   const ConflictCase cases[] = {
-      {"700|3", "900|2", "original"},
-      {"900|2", "700|3", "unmerged"},
-      {"700|2", "900|2", "unmerged"},
-      {"900|2", "700|2", "original"},
-      {"900|2", "900|2", "original"},
-      {"5", "4|0", "original"},  // a missing count is 0
-      {nullptr, "5|1", "unmerged"},
-      {"5|1", nullptr, "original"},
+      {"700|3", "900|2", "original"}, {"900|2", "700|3", "unmerged"},
+      {"700|2", "900|2", "unmerged"}, {"900|2", "700|2", "original"},
+      {"900|2", "900|2", "original"}, {"5", "4|0", "original"},  // a missing count is 0
+      {nullptr, "5|1", "unmerged"},   {"5|1", nullptr, "original"},
       {nullptr, nullptr, "original"},  // both read as "0"
-      {"", "0", "original"},
-      {"", "1|0", "unmerged"},
-      {"abc|9", "5|1", "none"},
-      {"5|1", "5|1x", "none"},
+      {"", "0", "original"},          {"", "1|0", "unmerged"},
+      {"abc|9", "5|1", "none"},       {"5|1", "5|1x", "none"},
   };
   Log log;
   SettingsStore settings(Database::kInMemoryPath, log);

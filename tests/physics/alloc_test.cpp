@@ -48,11 +48,8 @@ TEST(SteadyState, StepsAndQueriesAllocateNothing) {
     kinematic.push_back(world.addBody(k));
   }
   BodyDesc heliDesc = dynamicBody(Vec3(0, 6, 0), ShapeDesc::box(Vec3(1, 0.5f, 2)));
+  heliDesc.shapes.push_back(ShapeDesc::box(Vec3(0.5f, 0.2f, 0.5f)).at(Vec3(0, -0.7f, 0)).trigger());
   const BodyId heli = world.addBody(heliDesc);
-  BodyDesc sensor = staticTrigger(Vec3(0.0f), ShapeDesc::box(Vec3(0.5f, 0.2f, 0.5f)));
-  sensor.attachedTo = heli;
-  sensor.attachPosition = Vec3(0, -0.7f, 0);
-  world.addBody(sensor);
 
   std::vector<BodyHit> hits;
   std::vector<ShapeRef> found;

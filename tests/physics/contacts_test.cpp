@@ -128,9 +128,8 @@ TEST_P(TriggerOverlap, StartsWhenTheShapesMeet) {
   } else {
     w.world.addBody(staticTrigger(Vec3(0.0f), ShapeDesc::box(Vec3(1))));
   }
-  BodyDesc d = dynamicBody(c.at, c.shape);
+  BodyDesc d = dynamicBody(c.at, ShapeDesc(c.shape).trigger(c.onGround));
   d.motion = Motion::Kinematic;
-  d.isTrigger = c.onGround;
   w.world.addBody(d);
   w.run(2);
   EXPECT_EQ(w.count(ContactKind::TriggerEnter), c.enters ? 1 : 0);
@@ -247,8 +246,7 @@ TEST(Triggers, StaticShapesInsideAStaticTriggerSendNothing) {
 TEST(Triggers, ADynamicTriggerFallsThroughTheGroundReportingIt) {
   EventWorld w;
   const BodyId ground = w.world.addBody(groundBox());
-  BodyDesc d = dynamicBody(Vec3(0, 2, 0));
-  d.isTrigger = true;
+  BodyDesc d = dynamicBody(Vec3(0, 2, 0), ShapeDesc::sphere(0.5f).trigger());
   const BodyId sinking = w.world.addBody(d);
   w.run(100);
   EXPECT_LT(w.world.position(sinking).y, -2.5f);
@@ -258,31 +256,52 @@ TEST(Triggers, ADynamicTriggerFallsThroughTheGroundReportingIt) {
   EXPECT_EQ(w.seen[1].event.kind, ContactKind::TriggerExit);
 }
 
-// A box carrying a sensor just under it, as a helicopter carries its ground sensor. The
-// sensor overlaps its own box a little: a body and what it carries never pair.
-TEST(AttachedTrigger, FollowsItsBodyAndFeelsTheGroundFirst) {
+// A box carrying a trigger shape just under it, as a helicopter carries its ground
+// sensor. The sensor overlaps the box a little: shapes of one body never pair.
+TEST(TriggerShape, OnAMovingBodyFeelsTheGroundFirstAndPushesNothing) {
   EventWorld w;
   const BodyId ground = w.world.addBody(groundBox());
-  const BodyId heli = w.world.addBody(dynamicBody(Vec3(0, 3, 0), ShapeDesc::box(Vec3(0.5f))));
-  BodyDesc s = staticTrigger(Vec3(0.0f), ShapeDesc::box(Vec3(0.4f, 0.1f, 0.4f)));
-  s.attachedTo = heli;
-  s.attachPosition = Vec3(0, -0.55f, 0);
-  const BodyId sensor = w.world.addBody(s);
-  EXPECT_EQ(w.world.motion(sensor), Motion::Kinematic);
-  expectVec(w.world.position(sensor), Vec3(0, 2.45f, 0), 1e-6f);
+  BodyDesc d = dynamicBody(Vec3(0, 3, 0), ShapeDesc::box(Vec3(0.5f)));
+  d.shapes.push_back(ShapeDesc::box(Vec3(0.4f, 0.1f, 0.4f)).at(Vec3(0, -0.55f, 0)).trigger());
+  const BodyId heli = w.world.addBody(d);
+  EXPECT_TRUE(w.world.isShapeTrigger(heli, 1));
   int sensed = 0, landed = 0;
   w.run(150);
   for (auto& r : w.seen) {
-    if (r.event.kind == ContactKind::TriggerEnter && r.event.b.body == sensor) sensed = r.step;
-    if (r.event.kind == ContactKind::CollisionEnter && r.event.b.body == heli) landed = r.step;
     EXPECT_EQ(r.event.a.body, ground);
+    EXPECT_EQ(r.event.b.body, heli);
+    if (r.event.kind == ContactKind::TriggerEnter && r.event.b.shape == 1) sensed = r.step;
+    if (r.event.kind == ContactKind::CollisionEnter && r.event.b.shape == 0) landed = r.step;
   }
   EXPECT_GT(sensed, 0);
   EXPECT_GT(landed, 0);
   EXPECT_LT(sensed, landed);
-  expectVec(w.world.position(sensor), w.world.position(heli) + Vec3(0, -0.55f, 0), 1e-5f);
-  // The sensor pushed nothing: the box rests on its own bottom face.
+  EXPECT_EQ(w.count(ContactKind::TriggerEnter), 1);
+  EXPECT_EQ(w.count(ContactKind::CollisionEnter), 1);
+  // The box rests on its own bottom face, the sensor sunk into the ground.
   EXPECT_NEAR(w.world.position(heli).y, 0.5f, 0.02f);
+}
+
+TEST(TriggerShape, TurningAShapeIntoATriggerKeepsItsTriggerPairsAndDropsTheBody) {
+  EventWorld w;
+  w.world.addBody(groundBox());
+  const BodyId limit = w.world.addBody(staticTrigger(Vec3(0.0f), ShapeDesc::box(Vec3(20))));
+  const BodyId enemy = w.world.addBody(dynamicBody(Vec3(0, 0.5f, 0), ShapeDesc::box(Vec3(0.5f))));
+  w.run(20);  // resting on the ground, inside the limit
+  ASSERT_EQ(w.count(ContactKind::TriggerEnter), 1);
+  ShapeDesc sinking = ShapeDesc::box(Vec3(0.5f)).trigger();
+  w.world.setShape(enemy, 0, sinking);
+  w.run(40);
+  EXPECT_LT(w.world.position(enemy).y, -1.0f);  // falls through the ground
+  // Still inside the limit: no exit from it; one new trigger enter with the ground.
+  int limitExits = 0, groundEnters = 0;
+  for (auto& r : w.seen) {
+    if (r.event.kind == ContactKind::TriggerExit && r.event.b.body == limit) ++limitExits;
+    if (r.event.kind == ContactKind::TriggerExit && r.event.a.body == limit) ++limitExits;
+    if (r.event.kind == ContactKind::TriggerEnter && r.event.a.body.slot == 0) ++groundEnters;
+  }
+  EXPECT_EQ(limitExits, 0);
+  EXPECT_EQ(groundEnters, 1);
 }
 
 }  // namespace

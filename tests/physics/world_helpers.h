@@ -26,9 +26,7 @@ inline BodyDesc staticBody(Vec3 position, ShapeDesc shape) {
 }
 
 inline BodyDesc staticTrigger(Vec3 position, ShapeDesc shape) {
-  BodyDesc d = staticBody(position, shape);
-  d.isTrigger = true;
-  return d;
+  return staticBody(position, shape.trigger());
 }
 
 // A flat square of ground, `half` metres each way from the origin, top at y = 0.

@@ -174,7 +174,8 @@ TEST_F(RenderScene, SeeThroughColourBlendsWithWhatIsBehind) {
   Material red("Red", {1, 0, 0, 1});
   red.setLit(false);
   camera_.rotation = glm::quat(1, 0, 0, 0);
-  Picture image = render({{box_.get(), &glass, at({0, 2, 5})}, {box_.get(), &red, at({0, 2, 9}, 4)}});
+  Picture image =
+      render({{box_.get(), &glass, at({0, 2, 5})}, {box_.get(), &red, at({0, 2, 9}, 4)}});
   glm::u8vec4 mid = image.at(kWidth / 2, kHeight / 2);
   EXPECT_NEAR(mid.r, 128, 12);
   EXPECT_NEAR(mid.b, 128, 12);

@@ -99,6 +99,34 @@ TEST_F(SceneRender, MainCameraDrawsTheCrateWhereItProjects) {
   EXPECT_GT(w.system().stats().drawCalls, 0);
 }
 
+TEST_F(SceneRender, HelicopterOverTheIslandShowsWhereItsProjectionSays) {
+  RenderWorld& w = *world_;
+  auto place = [&](const std::string& model, Vec3 at) {
+    GameObject* object = w.scene().createObject(model);
+    object->transform().setPosition(at);
+    auto* renderer = object->addComponent<MeshRenderer>();
+    renderer->model = model;
+    renderer->createPartObjects();
+    return object;
+  };
+  place("island", Vec3(0));
+  GameObject* heli = place("heli_light", {0, 12, 0});
+  Camera* camera = w.camera("Main Camera", {0, 16, -14});
+  camera->transform().lookAt(heli->transform().position() + Vec3(0, 1, 0));
+  w.frame();
+  Picture picture = w.screenPicture();
+  EXPECT_TRUE(isSky(picture.at(kWidth / 2, 0))) << "sky at the top";
+  glm::u8vec4 ground = picture.at(kWidth / 2, kHeight - 1);
+  EXPECT_FALSE(isSky(ground)) << "ground at the bottom";
+  EXPECT_GT(ground.g, ground.b) << "grass or sand, not sea or sky";
+  // The yellow cabin, seen from behind and above.
+  glm::u8vec4 cabin = pixelAt(picture, camera->worldToScreenPoint({0, 13.0f, 0.2f}));
+  EXPECT_GT(cabin.r, 120);
+  EXPECT_GT(cabin.g, 80);
+  EXPECT_LT(cabin.b, cabin.g / 2);
+  EXPECT_NE(heli->transform().find("body/main_rotor"), nullptr);
+}
+
 TEST_F(SceneRender, HigherDepthDrawsLast) {
   struct Case {
     float depthA, depthB;
@@ -185,7 +213,8 @@ TEST_F(SceneRender, NoCameraShowsBlack) {
   RenderWorld& w = *world_;
   w.frame();
   EXPECT_EQ(w.screenPicture().at(10, 10), glm::u8vec4(0, 0, 0, 255));
-  EXPECT_EQ(w.module->screenshot("/no/such/folder/shot.png"), "cannot write /no/such/folder/shot.png");
+  EXPECT_EQ(w.module->screenshot("/no/such/folder/shot.png"),
+            "cannot write /no/such/folder/shot.png");
 }
 
 // ---- without a GPU -----------------------------------------------------------------------
@@ -253,15 +282,17 @@ TEST(SceneRenderWithoutGpu, PartObjectsFollowTheRecipe) {
   EXPECT_NEAR(glm::distance(headObject->position(), Vec3(10, 0, 5) + head->pivot), 0.0f, 1e-4f);
   Transform* antenna = roach->transform().find("body/head/antenna_left");
   ASSERT_NE(antenna, nullptr);
-  EXPECT_NEAR(glm::distance(antenna->position(), Vec3(10, 0, 5) + recipe.part("antenna_left")->pivot),
-              0.0f, 1e-4f);
+  EXPECT_NEAR(
+      glm::distance(antenna->position(), Vec3(10, 0, 5) + recipe.part("antenna_left")->pivot), 0.0f,
+      1e-4f);
   EXPECT_NE(roach->transform().find("body/leg_hind_right"), nullptr);
-  // One renderer per part, and the root draws nothing itself.
-  EXPECT_EQ(w.system().rendererCount(), recipe.parts.size());
+  // One renderer per part besides the root's, which draws nothing itself now.
+  EXPECT_EQ(w.system().rendererCount(), recipe.parts.size() + 1);
   // A copy of the copy keeps one set of parts.
   GameObject* again = w.scene().instantiate(*roach);
-  EXPECT_EQ(again->transform().find("body")->childCount(), roach->transform().find("body")->childCount());
-  EXPECT_EQ(w.system().rendererCount(), 2 * recipe.parts.size());
+  EXPECT_EQ(again->transform().find("body")->childCount(),
+            roach->transform().find("body")->childCount());
+  EXPECT_EQ(w.system().rendererCount(), 2 * (recipe.parts.size() + 1));
 }
 
 TEST(SceneRenderWithoutGpu, LightingComesFromTheSceneComponents) {
