@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/anim/animator.h"
+#include "engine/app/particle_drawing.h"
 #include "engine/audio/audio_module.h"
 #include "engine/nav/nav_module.h"
 #include "engine/particles/particles_module.h"
@@ -73,6 +74,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
   render.window.headless = options_.headless;
   render.contentDir = content;
   render_ = std::make_unique<RenderModule>(engine, render);
+  // Scene setups run in order: by now each new scene has its particles and its renderer.
+  engine.addSceneSetup(connectParticlesToRenderer);
   if (RenderDevice* d = render_->device()) {
     const auto size = d->window().drawableSize();
     screen.width = size.x;

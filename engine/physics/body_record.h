@@ -20,6 +20,8 @@ inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); 
 // Bullet shapes of trigger shapes carry this user index, so that compound collisions
 // skip them (they are tested by physics_triggers.cpp instead).
 constexpr int kTriggerShapeIndex = 1;
+// A collision flag of our own (Bullet's end at bit 11): the body has trigger shapes.
+constexpr int kHasTriggersFlag = 1 << 24;
 
 // One shape of a body: its description, the Bullet shape and where it sits in the body.
 struct ShapeRecord {
@@ -92,6 +94,10 @@ struct PhysicsWorld::Body {
     return childToShape.empty() ? 0 : childToShape[0];
   }
 };
+
+inline PhysicsWorld::Body& PhysicsWorld::body(uint32_t slot) const {
+  return chunks_[slot / kChunk][slot % kChunk];
+}
 
 inline PhysicsWorld::Body* bodyOf(const btCollisionObject* o) {
   return static_cast<PhysicsWorld::Body*>(o->getUserPointer());

@@ -16,7 +16,7 @@
 namespace sky {
 
 ShapeRef PhysicsWorld::refOf(uint32_t slot, int shape) const {
-  const Body& b = *slots_[slot];
+  const Body& b = body(slot);
   ShapeRef r;
   r.body = b.id();
   r.shape = shape;

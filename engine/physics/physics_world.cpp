@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/core/log.h"
@@ -35,18 +36,21 @@ Quat normalizedOr(Quat q, Quat fallback) {
 }
 
 // Pairs are made only between bodies whose layers collide, and only where something
-// can happen: a dynamic body is involved, or a trigger that is not static-on-static.
+// can happen: a dynamic body is involved, or trigger shapes that are not static-on-static.
+// Called for every pair of overlapping bounds, so it reads only the proxies and the
+// objects' flags (kHasTriggersFlag is set by applyMassProps).
 struct LayerFilter : public btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
-    const auto* a = bodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
-    const auto* b = bodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
-    if (!a || !b) return true;  // a query object
-    if (a->motion == Motion::Dynamic || b->motion == Motion::Dynamic) return true;
-    return (a->hasTriggers() || b->hasTriggers()) &&
-           !(a->motion == Motion::Static && b->motion == Motion::Static);
+    constexpr int kFixed = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+    const int f0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getCollisionFlags();
+    const int f1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getCollisionFlags();
+    if (!(f0 & kFixed) || !(f1 & kFixed)) return true;
+    if (!((f0 | f1) & kHasTriggersFlag)) return false;
+    // Static bodies have no kinematic flag (both have Bullet's static flag: mass 0).
+    return (f0 | f1) & btCollisionObject::CF_KINEMATIC_OBJECT;
   }
 };
 
@@ -157,16 +161,16 @@ PhysicsWorld::PhysicsWorld(Log* log) : log_(log), bt_(std::make_unique<Bullet>(t
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  for (auto& b : slots_)
-    if (b && b->inWorld) bt_->world.removeRigidBody(&*b->rb);
+  for (uint32_t i = 0; i < slotCount_; ++i)
+    if (Body& b = body(i); b.inWorld) bt_->world.removeRigidBody(&*b.rb);
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return bt_->world; }
 
 PhysicsWorld::Body* PhysicsWorld::find(BodyId id) const {
-  if (id.generation == 0 || id.slot >= slots_.size()) return nullptr;
-  Body* b = slots_[id.slot].get();
-  return b && b->alive && b->generation == id.generation ? b : nullptr;
+  if (id.generation == 0 || id.slot >= slotCount_) return nullptr;
+  Body& b = body(id.slot);
+  return b.alive && b.generation == id.generation ? &b : nullptr;
 }
 
 bool PhysicsWorld::contains(BodyId id) const { return find(id) != nullptr; }
@@ -210,15 +214,13 @@ BodyId PhysicsWorld::addBody(const BodyDesc& in) {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   } else {
-    slot = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
+    // Bodies live in chunks, side by side: Bullet walks them every step.
+    if (slotCount_ % kChunk == 0) chunks_.push_back(std::make_unique<Body[]>(kChunk));
+    slot = slotCount_++;
   }
-  auto& owned = slots_[slot];
-  const uint32_t generation = owned ? owned->generation + 1 : 1;
-  owned = std::make_unique<Body>();
-  Body& b = *owned;
+  Body& b = body(slot);
   b.slot = slot;
-  b.generation = generation;
+  b.generation += 1;
   b.alive = true;
   b.motion = d.motion;
   b.mass = d.mass;
@@ -257,8 +259,9 @@ void PhysicsWorld::removeBody(BodyId id) {
     pendingMoves_.erase(std::find(pendingMoves_.begin(), pendingMoves_.end(), b->slot));
   const uint32_t generation = b->generation;
   const uint32_t slot = b->slot;
-  slots_[slot] = std::make_unique<Body>();  // frees Bullet objects, keeps the generation
-  slots_[slot]->generation = generation;
+  std::destroy_at(b);  // frees Bullet objects; the slot keeps its generation
+  std::construct_at(b);
+  b->generation = generation;
   freeSlots_.push_back(slot);
   --liveBodies_;
 }
@@ -489,8 +492,10 @@ static btVector3 inertiaOf(const PhysicsWorld::Body& b) {
 void PhysicsWorld::applyMassProps(Body& b) {
   btRigidBody& rb = *b.rb;
   int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                         kHasTriggersFlag);
   if (!b.hasSolid()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (b.hasTriggers()) flags |= kHasTriggersFlag;
   if (b.motion == Motion::Dynamic) {
     rb.setCollisionFlags(flags);
     rb.setMassProps(b.mass, inertiaOf(b));
@@ -529,7 +534,7 @@ void PhysicsWorld::step(float dt) {
 
 void PhysicsWorld::applyPendingMoves() {
   for (uint32_t slot : pendingMoves_) {
-    Body& b = *slots_[slot];
+    Body& b = body(slot);
     b.movePending = false;
     btRigidBody& rb = *b.rb;
     // A kinematic body keeps its last pose as the interpolation start, so Bullet gives
@@ -800,8 +805,8 @@ void PhysicsWorld::setLayerTable(const std::array<uint32_t, kLayerCount>& rows) 
       if (((rows[i] >> j) & 1u) && ((rows[j] >> i) & 1u)) sym[i] |= 1u << j;
   if (sym == layerRows_) return;
   layerRows_ = sym;
-  for (auto& b : slots_)
-    if (b && b->alive && b->inWorld) reinsert(*b);
+  for (uint32_t i = 0; i < slotCount_; ++i)
+    if (Body& b = body(i); b.alive && b.inWorld) reinsert(b);
 }
 
 }  // namespace sky

@@ -156,7 +156,10 @@ class PhysicsWorld {
 
   Log* log_;
   std::unique_ptr<Bullet> bt_;
-  std::vector<std::unique_ptr<Body>> slots_;
+  static constexpr uint32_t kChunk = 64;  // bodies per block of memory
+  Body& body(uint32_t slot) const;  // body_record.h
+  std::vector<std::unique_ptr<Body[]>> chunks_;
+  uint32_t slotCount_ = 0;
   std::vector<uint32_t> freeSlots_;
   int liveBodies_ = 0;
   std::vector<uint32_t> pendingMoves_;  // slots with a move for the next step

@@ -13,6 +13,8 @@
 // the model's vertex colours. `material` is shared (an asset by name: every renderer naming
 // it changes together); material() gives this renderer a copy of its own, as the game does
 // for one object's flash or char. Copies and tints never cost a draw call (see renderer.h).
+// Code that sets a shared material should take it from the assets
+// (engine.assets.get<Material>("Name")): template copies carry materials by name.
 #pragma once
 
 #include <memory>

@@ -39,7 +39,8 @@ void Enemy_Health::describe(Fields& f) {
 
 void Enemy_Health::onCreate() {
   if (GameObject* label = scene().findWithTag(Tags::SCORE_MANAGER)) {
-    if (auto* counter = label->getComponent<ScoreManager>()) scoreManager = counter->selfRef<ScoreManager>();
+    if (auto* counter = label->getComponent<ScoreManager>())
+      scoreManager = counter->selfRef<ScoreManager>();
   }
   if (!scoreManager)
     engine().log.error("Enemy_Health on \"" + gameObject().name() +

@@ -59,7 +59,8 @@ void HomingMissile::describe(Fields& f) {
 
 void HomingMissile::onCreate() {
   if (GameObject* env = scene().findWithTag(kEnviromentTag)) enviroment = env->selfRef();
-  if (auto* body = gameObject().getComponent<Rigidbody>()) homingMissile = body->selfRef<Rigidbody>();
+  if (auto* body = gameObject().getComponent<Rigidbody>())
+    homingMissile = body->selfRef<Rigidbody>();
   Random& r = engine().random;
   radiusTurn = r.range(0.02f, 0.04f) * 0.2f;
   radiusDecreasingValue = r.range(0.0001f, 0.0005f) * 0.2f;

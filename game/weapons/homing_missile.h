@@ -45,8 +45,8 @@ class HomingMissile : public GlobalSoundsManager {
   float explosionLift = 1;
   Ref<GameObject> explotion_mark;  // template of the scorch mark; its first child is the mark
 
-  static constexpr float kRemoveDelay = 5;         // seconds from the explosion to removal
-  static constexpr float kStraightFuseExtra = 1;   // added to timeToExploit
+  static constexpr float kRemoveDelay = 5;        // seconds from the explosion to removal
+  static constexpr float kStraightFuseExtra = 1;  // added to timeToExploit
   static constexpr float kHomingFuseExtra = 5;
 
   void describe(Fields& f) override;
@@ -78,18 +78,18 @@ class HomingMissile : public GlobalSoundsManager {
   Ref<AudioSource> audioSource;
   Ref<GameObject> enviroment;
   bool isMissileCollisioned = false;
-  float angleTurn = 0;             // radians
-  float speedTurn = 11.423973f;    // radians per second
-  float radiusTurn = 0.04f;        // units per physics step
+  float angleTurn = 0;           // radians
+  float speedTurn = 11.423973f;  // radians per second
+  float radiusTurn = 0.04f;      // units per physics step
   float radiusDecreasingValue = 0.0002f;
-  float selfRotationSpeed = 5;     // degrees per call
+  float selfRotationSpeed = 5;  // degrees per call
   bool isTurningPositive = true;
-  float currentTimer = 0;          // seconds since the first frame
+  float currentTimer = 0;  // seconds since the first frame
   float interpolationPeriod = 0.6f;
   bool startFollowTarget = false;
   float timeToExploit = 0;
-  std::array<int, 17> mark_Angle{0,   40,  80,  120, 160, 200, 240, 60, 280,
-                                 20,  180, 260, 320, 210, 140, 190, 360};
+  std::array<int, 17> mark_Angle{0,  40,  80,  120, 160, 200, 240, 60, 280,
+                                 20, 180, 260, 320, 210, 140, 190, 360};
 };
 
 }  // namespace sky

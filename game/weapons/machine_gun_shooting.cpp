@@ -43,7 +43,8 @@ void MachineGunShooting::onCreate() {
   // "Enemies" is left out on purpose: bodies are found by the impact sphere, not the ray.
   shootableMask = static_cast<int>(
       engine().layers.mask({Layers::SHOOTABLE, Layers::WALKABLE_SURFACE, Layers::DINAMIC_OBJECTS}));
-  if (auto* source = gameObject().getComponent<AudioSource>()) audioSource = source->selfRef<AudioSource>();
+  if (auto* source = gameObject().getComponent<AudioSource>())
+    audioSource = source->selfRef<AudioSource>();
   currentBullets = maxBullet;
 }
 

@@ -37,7 +37,7 @@ class MachineGunShooting : public GlobalSoundsManager {
   Ref<GameObject> bloodBulletImpactParticles;  // template; nothing reads it
   bool isReloading = false;
 
-  static constexpr float kBulletSpeed = 60;    // units per second, for the impact delay
+  static constexpr float kBulletSpeed = 60;  // units per second, for the impact delay
   static constexpr float kImpactRadius = 0.5f;
   static constexpr float kReloadSeconds = 1.5f;
 

@@ -63,14 +63,16 @@ void MissileShooting::describe(Fields& f) {
 void MissileShooting::onCreate() {
   Scene& s = scene();
   if (GameObject* g = s.findWithTag(kAutoCrossFireTag)) autoCrossFire = g->selfRef();
-  if (GameObject* g = s.findWithTag(Tags::THIRD_PERSON_CROSS_FIRE)) thirdPersonCrossFire = g->selfRef();
+  if (GameObject* g = s.findWithTag(Tags::THIRD_PERSON_CROSS_FIRE))
+    thirdPersonCrossFire = g->selfRef();
   autoMarkImage = componentOnTagged<Image>(*this, kAutoCrossFireTag, kWho);
   thirdPersonCrossFireMark = componentOnTagged<Image>(*this, Tags::THIRD_PERSON_CROSS_FIRE, kWho);
   autoMarkCanvasGroup = componentOnTagged<CanvasGroup>(*this, kAutoCrossFireTag, kWho);
   if (CanvasGroup* group = autoMarkCanvasGroup.get()) group->alpha = 0;
   playerRespawn = componentOnTagged<PlayerCamera>(*this, Tags::PLAYER_RESPAWN, kWho);
   shootingMod = componentOnTagged<ShootingMod>(*this, Tags::PLAYER_RESPAWN, kWho);
-  if (auto* source = gameObject().getComponent<AudioSource>()) audioSource = source->selfRef<AudioSource>();
+  if (auto* source = gameObject().getComponent<AudioSource>())
+    audioSource = source->selfRef<AudioSource>();
   const LayerTable& layers = engine().layers;
   autoAimMask = static_cast<int>(layers.mask({Layers::AUTOAIM}));
   shootableMask = static_cast<int>(layers.mask({Layers::SHOOTABLE}));
@@ -140,7 +142,8 @@ void MissileShooting::ShootHomingMissile() {
 
 void MissileShooting::ShootNoHomingMissile() {
   shootRay = {transform().position(), transform().forward()};
-  if (!castShot(scene(), shootRay, range, static_cast<uint32_t>(shootableMultipleGunsMask), shootHit))
+  if (!castShot(scene(), shootRay, range, static_cast<uint32_t>(shootableMultipleGunsMask),
+                shootHit))
     return;  // open sky: no sound, no missile, nothing counted
   if (HomingMissile* m = Launch()) {
     m->isHomingMissile = false;

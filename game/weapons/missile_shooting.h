@@ -42,9 +42,9 @@ class MissileShooting : public GlobalSoundsManager {
   ClipRef reloadClip;
   ClipRef launchClip;
 
-  static constexpr float kRefillDelay = 5;      // salvo spent -> refill sound
+  static constexpr float kRefillDelay = 5;       // salvo spent -> refill sound
   static constexpr float kRefillSeconds = 1.5f;  // refill sound -> launching again
-  static constexpr float kCleanDelay = 0.5f;    // failed search -> mark cleared
+  static constexpr float kCleanDelay = 0.5f;     // failed search -> mark cleared
   static constexpr float kDotRange = 500;
 
   void describe(Fields& f) override;

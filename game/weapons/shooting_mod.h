@@ -58,8 +58,8 @@ class ShootingMod : public Component {
   Ref<AudioSource> audioSource;
   bool isMessageHide = true;
   Ref<Text> text;
-  float textTime = 0;         // seconds the message has been shown
-  float textHideCouter = 2;   // seconds a message stays
+  float textTime = 0;        // seconds the message has been shown
+  float textHideCouter = 2;  // seconds a message stays
   std::string missiles = "Missiles";
   std::string missilesHomingOff = "Missiles (Homing Off)";
   std::string machineGun = "Machine Gun";

@@ -65,7 +65,8 @@ struct EnemyHealthTest : ::testing::Test {
       level["objects"].push_back(e);
     }
     std::string err;
-    auto scene = app.scenes->loader().buildFromText(level.dump(), "enemy_test.json", "scene_01", err);
+    auto scene =
+        app.scenes->loader().buildFromText(level.dump(), "enemy_test.json", "scene_01", err);
     ASSERT_TRUE(scene) << err;
     app.engine.switchScene(std::move(scene));
     frame();
@@ -127,7 +128,8 @@ TEST_F(EnemyHealthTest, DeathAnimatesDisablesTheAgentAndSinksTheBodyAway) {
   Enemy_Health* e = spawn();
   GameObject* body = &e->gameObject();
   Ref<GameObject> roach = body->selfRef();
-  GameObject* first = body->transform().child(0) ? &body->transform().child(0)->gameObject() : nullptr;
+  GameObject* first =
+      body->transform().child(0) ? &body->transform().child(0)->gameObject() : nullptr;
   ASSERT_TRUE(first);
   frame();
   e->TakeDamage(100);  // exactly to zero

@@ -73,7 +73,8 @@ class CombatWorld {
   void load(const std::string& objects) {
     std::string hud = kCombatHud;
     hud.pop_back();  // the closing bracket
-    const std::string text = R"({"objects": )" + hud + (objects.empty() ? "" : ",") + objects + "]}";
+    const std::string text =
+        R"({"objects": )" + hud + (objects.empty() ? "" : ",") + objects + "]}";
     std::string err;
     auto scene = app.scenes->loader().buildFromText(text, "combat_test.json", "scene_01", err);
     ASSERT_TRUE(scene) << err;

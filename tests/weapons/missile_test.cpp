@@ -85,7 +85,7 @@ TEST_F(LauncherTest, AStraightSalvoOfFourThenTheRefill) {
     EXPECT_GE((launches[i].frame - launches[i - 1].frame) * CombatWorld::kFrame, 0.5 - 1e-6);
   const double pause = (launches[4].frame - launches[3].frame) * CombatWorld::kFrame;
   EXPECT_GT(pause, 6.5);
-  EXPECT_LT(pause, 7.2);  // 6.5 s of refill, then the launch timer's 0.5 s
+  EXPECT_LT(pause, 7.2);                // 6.5 s of refill, then the launch timer's 0.5 s
   EXPECT_NEAR(launches[4].x, 1, 1e-3);  // the next salvo goes on alternating
   EXPECT_EQ(launcher->missilesLeft(), 40 - static_cast<int>(launches.size()));
 }
