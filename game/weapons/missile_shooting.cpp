@@ -4,6 +4,8 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/camera_component.h"
+// The camera header holds its target texture by unique_ptr; the GPU side must be complete here.
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphics.h"
 #include "game/cameras/player_camera.h"
