@@ -18,6 +18,9 @@
 #ifdef SKY_GAME_ENEMIES
 #include "game/enemies/enemy_registry.h"
 #endif
+#ifdef SKY_GAME_SERVICES
+#include "game/services/game_services_registry.h"
+#endif
 
 namespace sky {
 
@@ -38,6 +41,9 @@ void registerGame(Engine& engine) {
 #endif
 #ifdef SKY_GAME_ENEMIES
   registerEnemyComponents(engine);
+#endif
+#ifdef SKY_GAME_SERVICES
+  registerGameServices(engine.registry);
 #endif
 }
 

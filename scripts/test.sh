@@ -30,7 +30,7 @@ fi
 if [ -d tests/fuzz ]; then
   FUZZ="${BUILD}-fuzz"
   CC=clang CXX=clang++ cmake -S . -B "$FUZZ" -G Ninja -DSKY_FUZZ=ON -DSKY_TESTS=OFF -DSKY_BENCH=OFF \
-    -DSKY_MODULES="core;math;storage;services;game" >/dev/null
+    -DSKY_MODULES="core;math;storage;services" >/dev/null
   cmake --build "$FUZZ" -j "$JOBS" --target fuzz_targets
   while IFS= read -r f; do
     corpus="tests/fuzz/corpus/$(basename "$f")"

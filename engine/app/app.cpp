@@ -10,6 +10,8 @@
 #include "engine/particles/particles_module.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/services/game_services_pump.h"
+#include "engine/services/make_game_services.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_module.h"
 #include "engine/storage/data_folder.h"
@@ -57,6 +59,11 @@ App::App(AppOptions options) : options_(std::move(options)) {
 
   inputPoll_ = std::make_unique<InputPoll>(*this);
   engine.addSystem(inputPoll_.get());
+  // Game services answer in a later frame than the request: the pump delivers them here.
+  services_ = makeGameServices(data, log);
+  servicesPump_ = std::make_unique<GameServicesPump>(*services_);
+  engine.provide<GameServices>(services_.get());
+  engine.addSystem(servicesPump_.get());
   engine.addSystem(scenes.get());
 
   // Headless runs mix into OpenAL Soft's null driver, so sources behave as in the game.
@@ -93,6 +100,8 @@ App::~App() {
   engine.unloadScene();
   render_.reset();
   audio_.reset();
+  servicesPump_.reset();
+  services_.reset();
 }
 
 std::string App::start(const std::string& scene) {

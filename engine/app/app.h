@@ -19,6 +19,8 @@ class SettingsStore;
 class SceneManager;
 class AudioModule;
 class RenderModule;
+class GameServicesBase;
+class GameServicesPump;
 
 struct AppOptions {
   std::string contentDir;  // empty: $SKY_CONTENT_DIR, else the project's own content/
@@ -69,6 +71,8 @@ class App {
   std::unique_ptr<InputPoll> inputPoll_;
   std::unique_ptr<AudioModule> audio_;
   std::unique_ptr<RenderModule> render_;
+  std::unique_ptr<GameServicesBase> services_;
+  std::unique_ptr<GameServicesPump> servicesPump_;
   std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
 };
 
