@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #include "engine/anim/animator.h"
+#include "engine/app/model_geometry.h"
+#include "engine/nav/nav_system.h"
 #include "engine/app/particle_drawing.h"
+#include "engine/physics/physics_module.h"
 #include "engine/audio/audio_module.h"
 #include "engine/nav/nav_module.h"
 #include "engine/particles/particles_module.h"
@@ -73,6 +76,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   engine.addSystem(audio_.get());
 
   installUi(engine);
+  installPhysics(engine);
   RenderOptions render;
   render.gpu = options_.gpu;
   render.window.width = options_.width;
@@ -83,6 +87,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   render_ = std::make_unique<RenderModule>(engine, render);
   // Scene setups run in order: by now each new scene has its particles and its renderer.
   engine.addSceneSetup(connectParticlesToRenderer);
+  navSource_ = installModelGeometry(engine, render_->models());
   if (RenderDevice* d = render_->device()) {
     const auto size = d->window().drawableSize();
     screen.width = size.x;
@@ -99,6 +104,7 @@ App::~App() {
   // Scenes go before the services their components talk to.
   engine.unloadScene();
   render_.reset();
+  navSource_.reset();
   audio_.reset();
   servicesPump_.reset();
   services_.reset();

@@ -20,6 +20,7 @@ class SceneManager;
 class AudioModule;
 class RenderModule;
 class GameServicesBase;
+class NavGeometrySource;
 class GameServicesPump;
 
 struct AppOptions {
@@ -71,6 +72,7 @@ class App {
   std::unique_ptr<InputPoll> inputPoll_;
   std::unique_ptr<AudioModule> audio_;
   std::unique_ptr<RenderModule> render_;
+  std::unique_ptr<NavGeometrySource> navSource_;
   std::unique_ptr<GameServicesBase> services_;
   std::unique_ptr<GameServicesPump> servicesPump_;
   std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;

@@ -41,6 +41,16 @@ class Collider : public Component {
   // has nothing to collide with (no mesh data).
   virtual bool shape(Vec3 scale, ShapeDesc& out) const = 0;
 
+  // What a shape is made from, to notice changes of the fields.
+  struct Params {
+    Vec3 size{0.0f};
+    float radius = 0, height = 0;
+    int direction = 0;
+    const void* data = nullptr;
+    bool operator==(const Params&) const = default;
+  };
+  virtual Params params() const = 0;
+
  protected:
   bool isTrigger_ = false;
   Vec3 center_{0.0f, 0.0f, 0.0f};
@@ -53,11 +63,17 @@ class Collider : public Component {
   int shape_ = -1;
   int index_ = -1;  // in the system's list of static colliders, or the rigid body's
   // What the world was last given, to notice changes.
-  ShapeDesc applied_;
-  Vec3 appliedPosition_{0.0f};
-  Quat appliedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  Vec3 appliedScale_{1.0f};
-  int appliedLayer_ = 0;
+  struct Applied {
+    Params params;
+    Vec3 center{0.0f};
+    bool trigger = false;
+    Vec3 scale{1.0f};
+    Vec3 position{0.0f};  // of a static collider's object; in its rigid body's frame otherwise
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int layer = 0;
+    bool operator==(const Applied&) const = default;
+  };
+  Applied applied_;
 };
 
 class BoxCollider : public Collider {
@@ -65,6 +81,7 @@ class BoxCollider : public Collider {
  public:
   void describe(Fields& f) override;
   bool shape(Vec3 scale, ShapeDesc& out) const override;
+  Params params() const override;
   Vec3 size() const { return size_; }
   void setSize(Vec3 s) { size_ = s; }
 
@@ -77,6 +94,7 @@ class SphereCollider : public Collider {
  public:
   void describe(Fields& f) override;
   bool shape(Vec3 scale, ShapeDesc& out) const override;
+  Params params() const override;
   float radius() const { return radius_; }
   void setRadius(float r) { radius_ = r; }
 
@@ -89,6 +107,7 @@ class CapsuleCollider : public Collider {
  public:
   void describe(Fields& f) override;
   bool shape(Vec3 scale, ShapeDesc& out) const override;
+  Params params() const override;
   float radius() const { return radius_; }
   void setRadius(float r) { radius_ = r; }
   float height() const { return height_; }
@@ -107,6 +126,7 @@ class MeshCollider : public Collider {
  public:
   void describe(Fields& f) override;
   bool shape(Vec3 scale, ShapeDesc& out) const override;
+  Params params() const override;
   const std::shared_ptr<const TriangleMeshData>& mesh() const { return mesh_; }
   void setMesh(std::shared_ptr<const TriangleMeshData> mesh) { mesh_ = std::move(mesh); }
 
@@ -119,6 +139,7 @@ class TerrainCollider : public Collider {
  public:
   void describe(Fields& f) override;
   bool shape(Vec3 scale, ShapeDesc& out) const override;
+  Params params() const override;
   const std::shared_ptr<const HeightFieldData>& terrain() const { return terrain_; }
   void setTerrain(std::shared_ptr<const HeightFieldData> terrain) { terrain_ = std::move(terrain); }
 

@@ -18,7 +18,7 @@ namespace sky {
 
 namespace {
 
-constexpr float kGravity = -9.81f;
+const float kGravity = PhysicsWorld::gravity().y;
 // Pools sized for thousands of bodies touching, so a busy step stays off the heap.
 constexpr int kManifoldPool = 8192;
 constexpr int kAlgorithmPool = 8192;
@@ -564,6 +564,11 @@ void PhysicsWorld::refreshAabbs() {
 }
 
 // ---------------------------------------------------------------- state and forces
+
+bool PhysicsWorld::isAwake(BodyId id) const {
+  const Body* b = find(id);
+  return b && b->inWorld && b->motion != Motion::Static && b->rb->isActive();
+}
 
 Vec3 PhysicsWorld::position(BodyId id) const {
   const Body* b = find(id);

@@ -74,6 +74,9 @@ class PhysicsWorld {
   void clearEvents() { events_.clear(); }
 
   // ---- body state and forces ----
+  static Vec3 gravity() { return Vec3(0.0f, -9.81f, 0.0f); }  // m/s^2, for every world
+  // False for a body at rest that Bullet has put to sleep (and for static bodies).
+  bool isAwake(BodyId id) const;
   Vec3 position(BodyId id) const;
   Quat rotation(BodyId id) const;
   // Places the body at once (a teleport: no velocity is implied, queries see it now).

@@ -73,8 +73,8 @@ void csFollowCamera::UpdateCameraPosition() {
   if (!HasTarget()) return;
   currentHeight = lerp(currentHeight, isHelicopterOnStaticMod ? staticHeight : Height, 0.01f);
   const Vec3 goal = target->transform().transformPoint(Vec3(0, currentHeight, -Distance));
-  transform().setPosition(smoothDamp(transform().position(), goal, velocity, smoothTime,
-                                     engine().time.deltaTime));
+  transform().setPosition(
+      smoothDamp(transform().position(), goal, velocity, smoothTime, engine().time.deltaTime));
 }
 
 void csFollowCamera::UpdateCameraRotation() {

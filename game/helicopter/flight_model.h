@@ -20,10 +20,10 @@ float keyAxisStep(bool holdA, bool holdB, float value, float yValue, float rate,
 // What the lift-factor control reads in one frame (MotorVelocityContorl).
 struct LiftInputs {
   bool engineOn = false;
-  float yAxis = 0;        // climb stick, [-0.55, 1]
-  float yAxisB = 0;       // pitch stick
-  float pitch = 0;        // target pitch, radians
-  float mass = 1;         // kg
+  float yAxis = 0;   // climb stick, [-0.55, 1]
+  float yAxisB = 0;  // pitch stick
+  float pitch = 0;   // target pitch, radians
+  float mass = 1;    // kg
   float gravityY = -9.81f;
   float upDownValue = 0;  // lift at factor 1, newtons
   float dt = 0;           // frame time

@@ -4,7 +4,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "game/helicopter/rigid_body.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/cameras/player_camera_flags.h"
 #include "game/foundation/identifiers.h"
 #include "game/helicopter/helicopter_health.h"
@@ -67,8 +68,10 @@ void csHellicopter::onCreate() {
   Log& log = engine().log;
   const std::string where = "csHellicopter on \"" + gameObject().name() + "\": ";
   rb.reset();
-  if (auto* body = gameObject().getComponent<Rigidbody>()) rb = body->selfRef<Rigidbody>();
-  else log.error(where + "no Rigidbody on the helicopter; it gets no lift");
+  if (auto* body = gameObject().getComponent<Rigidbody>())
+    rb = body->selfRef<Rigidbody>();
+  else
+    log.error(where + "no Rigidbody on the helicopter; it gets no lift");
   audioSource.reset();
   if (auto* source = gameObject().getComponent<AudioSource>()) {
     audioSource = source->selfRef<AudioSource>();
@@ -79,8 +82,8 @@ void csHellicopter::onCreate() {
   if (!controls.find(scene()) && ControlType == ControlState::Mobile)
     log.error(where + "no Controls on an object tagged \"" + Tags::CONTROLS_PANEL +
               "\"; the sticks use layout A, not inverted");
-  for (const std::string* key : {&UpKey, &DownKey, &FrontSpin, &BackWardSpin, &LeftTurn,
-                                 &RightTurn, &LeftSpin, &RightSpin, &EngineOnOffKey})
+  for (const std::string* key : {&UpKey, &DownKey, &FrontSpin, &BackWardSpin, &LeftTurn, &RightTurn,
+                                 &LeftSpin, &RightSpin, &EngineOnOffKey})
     if (!Keyboard::isKeyName(*key))
       log.warning(where + "unknown key \"" + *key + "\" is never held");
   if (!(UpDownValue > 0)) log.error(where + "UpDownValue must be above the weight");
@@ -130,8 +133,8 @@ bool csHellicopter::held(const std::string& key) const {
   return input_ && input_->keyboard.held(key);
 }
 
-float csHellicopter::KeyValue(const std::string& A, const std::string& B, float Value,
-                              float yValue, float _float, float SmoothTime) {
+float csHellicopter::KeyValue(const std::string& A, const std::string& B, float Value, float yValue,
+                              float _float, float SmoothTime) {
   return keyAxisStep(held(A), held(B), Value, yValue, _float, SmoothTime, engine().time.deltaTime);
 }
 
@@ -217,7 +220,9 @@ void csHellicopter::MoveMouse() {
 
 void csHellicopter::MoveMobile() {
   const ControlsSettings settings = controls.read();
-  auto axis = [this](const char* name) { return input_ ? input_->virtualInput.axisValue(name) : 0.0f; };
+  auto axis = [this](const char* name) {
+    return input_ ? input_->virtualInput.axisValue(name) : 0.0f;
+  };
   X_Axis = axis(settings.readsHorizontalA() ? "Horizontal" : "HorizontalB");
   Y_Axis = clamp(axis("Vertical"), -0.55f, 1.0f);
   Y_AxisB = axis("VerticalB");
@@ -244,8 +249,10 @@ void csHellicopter::MoveMobile() {
 void csHellicopter::TurnBody() {
   const Quat target = fromEuler(glm::degrees(Pitch), glm::degrees(Yaw), glm::degrees(Roll));
   const Quat turned = slerp(transform().rotation(), target, clamp01(time * speedMultiplier));
-  if (auto* body = rb.get()) body->setRotation(turned);
-  else transform().setRotation(turned);
+  if (auto* body = rb.get())
+    body->setRotation(turned);
+  else
+    transform().setRotation(turned);
 }
 
 }  // namespace sky

@@ -39,7 +39,7 @@ class csHellicopter : public Component {
   SKY_COMPONENT(csHellicopter)
  public:
   // ---- fields, in the order the helicopter's data lists them ----
-  std::string helicopterNameModel;                    // one of the Strings model names
+  std::string helicopterNameModel;                   // one of the Strings model names
   Ref<HelicopterFollower> currentThirdPersonCamera;  // set by the follow camera
   // Key names of the keyboard ("W", "Space", ...); "None" is no key.
   std::string UpKey = "None";         // raises UpDown

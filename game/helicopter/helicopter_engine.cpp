@@ -4,7 +4,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "game/helicopter/rigid_body.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/foundation/identifiers.h"
 #include "game/helicopter/helicopter.h"
 

@@ -34,8 +34,7 @@ void csSceneChange::Load(const std::string& name) {
     engine().log.error("csSceneChange: no scene manager; cannot load \"" + name + "\"");
     return;
   }
-  if (auto err = scenes->loadScene(name); !err.empty())
-    engine().log.error("csSceneChange: " + err);
+  if (auto err = scenes->loadScene(name); !err.empty()) engine().log.error("csSceneChange: " + err);
 }
 
 }  // namespace sky

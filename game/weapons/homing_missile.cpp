@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "game/enemies/enemy_health.h"
 #include "game/foundation/identifiers.h"

@@ -38,10 +38,14 @@ struct ModeCase {
 
 void use(PlayerCamera& p, Mode m) {
   switch (m) {
-    case ThirdPerson: return p.UseCameraThirdPerson1();
-    case Static: return p.UseStaticCamera1();
-    case Cine: return p.UseCameraCine();
-    case Aim: return p.UseAimCamera();
+    case ThirdPerson:
+      return p.UseCameraThirdPerson1();
+    case Static:
+      return p.UseStaticCamera1();
+    case Cine:
+      return p.UseCameraCine();
+    case Aim:
+      return p.UseAimCamera();
   }
 }
 
@@ -50,7 +54,12 @@ const std::vector<ModeCase> kCases = {
     {"static view", {ThirdPerson, Static}, 0, 0, false, false, "Camera_Static"},
     {"cinematic", {ThirdPerson, Cine}, 0, 0, false, false, "Camera_Cine"},
     {"aim view", {ThirdPerson, Aim}, 1, 0, false, true, "Camera_Aim"},
-    {"aim and back, twice", {ThirdPerson, Aim, Aim, Aim, Aim}, 0, 1, true, false,
+    {"aim and back, twice",
+     {ThirdPerson, Aim, Aim, Aim, Aim},
+     0,
+     1,
+     true,
+     false,
      "Camera_ThirdPerson"},
     {"static, aim, back", {Static, Aim, Aim}, 0, 0, false, false, "Camera_Static"},
     {"cinematic, aim, back", {Cine, Aim, Aim}, 0, 0, false, false, "Camera_Cine"},
@@ -97,8 +106,8 @@ TEST(CameraModes, TheAimCameraRidesOnTheAimPointAndTheStaticViewStartsAtTheHelic
   EXPECT_LT(glm::length(aim->transform().localPosition() - Vec3(0, 0.2f, 0.4f)), 1e-5f);
   // The point moves, the view moves with it.
   w.object("Helicopter")->transform().setPosition(Vec3(0, 20, 0));
-  EXPECT_LT(glm::length(aim->transform().position() - point->transform().transformPoint(
-                                                          Vec3(0, 0.2f, 0.4f))),
+  EXPECT_LT(glm::length(aim->transform().position() -
+                        point->transform().transformPoint(Vec3(0, 0.2f, 0.4f))),
             1e-4f);
 
   modes->UseStaticCamera1();

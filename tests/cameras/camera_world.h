@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/render/render_module.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/ui_module.h"
 #include "game/cameras/camera_registry.h"
@@ -33,6 +34,7 @@ struct CameraWorld {
   explicit CameraWorld(const std::string& sceneJson) {
     reset();
     registerUiComponents(engine.registry);
+    registerRenderComponents(engine.registry);
     registerHelicopterComponents(engine);
     registerCameraComponents(engine);
     const std::string err = loader.loadProject();

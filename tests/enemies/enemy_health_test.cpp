@@ -8,6 +8,7 @@
 #include "engine/app/app.h"
 #include "engine/nav/nav_components.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_module.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/graphics.h"
@@ -39,6 +40,7 @@ const char* kEnemy = R"({"name": "Roach", "layer": "Enemies",
 void registerEnemies(Engine& engine) {
   registerFoundationIdentifiers(engine.registry);
   registerEnemyComponents(engine);
+  if (!engine.registry.has("Rigidbody")) installPhysics(engine);  // until the app does
 }
 
 struct EnemyHealthTest : ::testing::Test {

@@ -135,8 +135,10 @@ TEST(MobileMapping, PitchStaysInItsRangeAndFollowsTheInvertedSetting) {
     csHellicopter* h = w.spawn(flyNow);
     w.axis("VerticalB", 1.0f);
     w.frames(5);
-    if (inverted) EXPECT_GT(h->Pitch, 0.0f);  // nose down
-    else EXPECT_LT(h->Pitch, 0.0f);
+    if (inverted)
+      EXPECT_GT(h->Pitch, 0.0f);  // nose down
+    else
+      EXPECT_LT(h->Pitch, 0.0f);
     w.frames(300);
     EXPECT_FLOAT_EQ(h->Pitch, inverted ? 0.8f : -0.5f);
     // Released, the pitch holds: only the stick changes it.
@@ -190,8 +192,8 @@ TEST(MobileMapping, YawGrowsWithoutBoundAndTheBodyTurnsTowardsTheAttitude) {
   // The body lags while turning (2 % of the remaining angle per step) and catches up after.
   w.axis("Horizontal", 0.0f);
   w.frames(1000);
-  const Quat target = fromEuler(glm::degrees(h->Pitch), glm::degrees(h->Yaw),
-                                glm::degrees(h->Roll));
+  const Quat target =
+      fromEuler(glm::degrees(h->Pitch), glm::degrees(h->Yaw), glm::degrees(h->Roll));
   EXPECT_LT(angleBetween(h->transform().rotation(), target), 2.0f);
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/app/app.h"
 #include "engine/core/fields_io.h"
+#include "engine/physics/physics_module.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/scene_manager.h"
 #include "game/cameras/camera_registry.h"
@@ -55,7 +56,9 @@ inline void registerCombat(Engine& engine) {
   registerCameraComponents(engine);
   registerWeaponComponents(engine);
   registerEnemyComponents(engine);
+  // Until the app installs them itself.
   if (!engine.registry.has("Camera")) registerRenderComponents(engine.registry);
+  if (!engine.registry.has("Rigidbody")) installPhysics(engine);
 }
 
 class CombatWorld {
@@ -82,6 +85,10 @@ class CombatWorld {
     frame();
   }
 
+  ~CombatWorld() {
+    if (std::getenv("SKY_TEST_LOG"))
+      for (auto& m : app.log.messages()) std::fprintf(stderr, "log: %s\n", m.text.c_str());
+  }
   Scene& scene() { return app.engine.scene(); }
   Log& log() { return app.log; }
   void frame() { app.frame(kFrame); }

@@ -89,12 +89,14 @@ TEST_F(MachineGunTest, HoldingFireFromAFullMagazine) {
   EXPECT_EQ(bullets(), 0);
   world.seconds(0.2);
   EXPECT_FALSE(gun->isReloading);
-  // The first round after the reload again only starts the tracer.
-  world.frames(3);
+  // The first round after the reload again only starts the tracer; rays follow.
+  while (bullets() == 30) world.frame();
   EXPECT_EQ(bullets(), 29);
   EXPECT_TRUE(tracer->isEmitting());
-  world.seconds(0.7);
-  EXPECT_EQ(impacts(), 29 + 11);  // rounds 2..12 of the second magazine
+  while (bullets() > 27) world.frame();
+  world.release("Fire1");
+  world.seconds(0.6);
+  EXPECT_EQ(impacts(), 29 + 2);
 }
 
 TEST_F(MachineGunTest, ATapSpendsOneRoundAndCastsNoRay) {

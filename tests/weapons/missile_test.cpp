@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/ui/canvas.h"
 #include "game/enemies/enemy_health.h"
 #include "game/weapons/homing_missile.h"
 #include "game/weapons/missile_shooting.h"
@@ -121,7 +122,7 @@ TEST_F(LauncherTest, AMarkedTargetGetsHomingMissiles) {
   EXPECT_TRUE(launcher->autoMarking());
   EXPECT_EQ(world.get<CanvasGroup>("AutoCrossFire")->alpha, 1);
   world.press("Fire1");
-  run(0.6);
+  run(0.3);  // the launch timer ran meanwhile: the first launch comes at once
   ASSERT_EQ(launches.size(), 1u);
   auto* m = seen[0]->getComponent<HomingMissile>();
   EXPECT_TRUE(m->isHomingMissile);
