@@ -16,7 +16,7 @@ for c in "${cases[@]}"; do
   read -r filter fn <<<"$c"
   valgrind --tool=callgrind --callgrind-out-file="$tmp/cg" "$bin" \
     --benchmark_filter="$filter" --benchmark_min_time=0.05 >/dev/null 2>&1
-  callgrind_annotate --inclusive=yes "$tmp/cg" >"$tmp/annotated" 2>/dev/null
+  callgrind_annotate --inclusive=yes --threshold=100 "$tmp/cg" >"$tmp/annotated" 2>/dev/null
   ours=$(grep -m1 "::ours${fn}(" "$tmp/annotated" | awk '{gsub(",", "", $1); print $1}')
   raw=$(grep -m1 "::raw${fn}(" "$tmp/annotated" | awk '{gsub(",", "", $1); print $1}')
   awk -v f="$filter" -v o="$ours" -v r="$raw" \

@@ -31,9 +31,12 @@ btDefaultCollisionConstructionInfo pools() {
 
 btCollisionShape* bulletShape(const ShapeDesc& s) {
   switch (s.type) {
-    case ShapeType::Sphere: return new btSphereShape(s.radius);
-    case ShapeType::Capsule: return new btCapsuleShape(s.radius, s.height - 2 * s.radius);
-    default: return new btBoxShape(toBtVec(s.halfExtents));
+    case ShapeType::Sphere:
+      return new btSphereShape(s.radius);
+    case ShapeType::Capsule:
+      return new btCapsuleShape(s.radius, s.height - 2 * s.radius);
+    default:
+      return new btBoxShape(toBtVec(s.halfExtents));
   }
 }
 
@@ -50,7 +53,8 @@ Island makeIsland(bool kinematicExtras, bool triggers) {
   is.terrain->cellSize = kCell;
   for (int r = 0; r < kSamples; ++r)
     for (int c = 0; c < kSamples; ++c)
-      is.terrain->heights.push_back(hills(is.terrainOrigin.x + c * kCell, is.terrainOrigin.z + r * kCell));
+      is.terrain->heights.push_back(
+          hills(is.terrainOrigin.x + c * kCell, is.terrainOrigin.z + r * kCell));
   for (int i = 0; i < 24; ++i) {
     const float a = i * 0.2618f, d = 70 + 8 * (i % 3);
     const float x = d * std::cos(a), z = d * std::sin(a);
@@ -63,8 +67,12 @@ Island makeIsland(bool kinematicExtras, bool triggers) {
     ExtraBody e;
     float half = 0.5f;
     switch (i % 3) {
-      case 0: e.shape = ShapeDesc::box(Vec3(0.5f)); break;
-      case 1: e.shape = ShapeDesc::sphere(0.5f); break;
+      case 0:
+        e.shape = ShapeDesc::box(Vec3(0.5f));
+        break;
+      case 1:
+        e.shape = ShapeDesc::sphere(0.5f);
+        break;
       default:
         e.shape = ShapeDesc::capsule(0.4f, 1.6f);
         half = 0.8f;
@@ -137,9 +145,7 @@ void OursWorld::step(const Island& is) {
 // ---------------------------------------------------------------- raw Bullet
 
 RawWorld::RawWorld(const Island& is)
-    : config(pools()),
-      dispatcher(&config),
-      world(&dispatcher, &broadphase, &solver, &config) {
+    : config(pools()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   world.setGravity(btVector3(0, -9.81f, 0));
   world.setForceUpdateAllAabbs(false);
   const int all = btBroadphaseProxy::AllFilter;
@@ -149,7 +155,8 @@ RawWorld::RawWorld(const Island& is)
   // Bullet centres a height field on its bounds.
   const HeightFieldData& h = *is.terrain;
   const auto [lo, hi] = std::minmax_element(h.heights.begin(), h.heights.end());
-  auto* field = new btHeightfieldTerrainShape(h.columns, h.rows, h.heights.data(), *lo, *hi, 1, false);
+  auto* field =
+      new btHeightfieldTerrainShape(h.columns, h.rows, h.heights.data(), *lo, *hi, 1, false);
   field->setLocalScaling(btVector3(h.cellSize, 1, h.cellSize));
   shapes.emplace_back(field);
   const btVector3 centre(0.5f * (h.columns - 1) * h.cellSize, 0.5f * (*lo + *hi),
@@ -181,8 +188,9 @@ RawWorld::RawWorld(const Island& is)
   if (is.triggers) {
     auto* sensorShape = new btBoxShape(toBtVec(kSensorHalf));
     shapes.emplace_back(sensorShape);
-    sensor = add(sensorShape, heli->getWorldTransform() * sensorLocal, 0, sensorGroup, all,
-                 btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+    sensor =
+        add(sensorShape, heli->getWorldTransform() * sensorLocal, 0, sensorGroup, all,
+            btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
   }
 
   for (const ExtraBody& e : is.extras) {
@@ -207,7 +215,8 @@ btRigidBody* RawWorld::add(btCollisionShape* shape, const btTransform& t, float 
   info.m_angularDamping = mass > 0 ? bulletDamping(0.05f, kDt) : 0;
   auto* body = new btRigidBody(info);
   body->setCollisionFlags(body->getCollisionFlags() | flags);
-  if (flags & btCollisionObject::CF_KINEMATIC_OBJECT) body->setActivationState(DISABLE_DEACTIVATION);
+  if (flags & btCollisionObject::CF_KINEMATIC_OBJECT)
+    body->setActivationState(DISABLE_DEACTIVATION);
   bodies.emplace_back(body);
   world.addRigidBody(body, group, mask);
   return body;

@@ -22,7 +22,7 @@ constexpr int kExtraBodies = 1000;
 
 struct ExtraBody {
   ShapeDesc shape;
-  Vec3 home{0.0f};   // where it starts; kinematic bodies circle around it
+  Vec3 home{0.0f};  // where it starts; kinematic bodies circle around it
   float phase = 0;  // of a kinematic body's circle
 };
 

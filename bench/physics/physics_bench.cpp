@@ -93,7 +93,8 @@ const std::vector<Probe>& probes() {
       seed = seed * 1664525u + 1013904223u;
       return (seed >> 8) * (1.0f / 16777216.0f);
     };
-    for (int i = 0; i < kQueries; ++i) out.push_back({Vec3(-48 + 96 * next(), 0, -48 + 96 * next())});
+    for (int i = 0; i < kQueries; ++i)
+      out.push_back({Vec3(-48 + 96 * next(), 0, -48 + 96 * next())});
     return out;
   }();
   return p;
@@ -124,7 +125,8 @@ __attribute__((noinline)) void rawRays(Worlds& w) {
 __attribute__((noinline)) void oursRaysAll(Worlds& w) {
   static std::vector<BodyHit> hits;
   int n = 0;
-  for (const Probe& p : probes()) n += w.ours->world.raycastAll(Vec3(-60, 0.6f, p.from.z), Vec3(1, 0, 0), 120, hits);
+  for (const Probe& p : probes())
+    n += w.ours->world.raycastAll(Vec3(-60, 0.6f, p.from.z), Vec3(1, 0, 0), 120, hits);
   hitCountOurs = n;
 }
 
@@ -151,8 +153,8 @@ __attribute__((noinline)) void oursOverlaps(Worlds& w) {
   static std::vector<ShapeRef> found;
   int n = 0;
   for (const Probe& p : probes())
-    n += w.ours->world.overlapSphere(Vec3(p.from.x, w.island.groundHeight(p.from.x, p.from.z) + 0.5f, p.from.z),
-                                     1.5f, found);
+    n += w.ours->world.overlapSphere(
+        Vec3(p.from.x, w.island.groundHeight(p.from.x, p.from.z) + 0.5f, p.from.z), 1.5f, found);
   hitCountOurs = n;
 }
 
@@ -163,8 +165,8 @@ struct Touching : public btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper* b, int, int) override {
     if (cp.getDistance() > 0) return 0;
-    const btCollisionObject* o = a->getCollisionObject() == probe ? b->getCollisionObject()
-                                                                  : a->getCollisionObject();
+    const btCollisionObject* o =
+        a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
     if (std::find(out->begin(), out->end(), o) == out->end()) out->push_back(o);
     return 0;
   }

@@ -164,11 +164,11 @@ void SdlPlatform::handle(const SDL_Event& e, int windowHeight, float pixelScale)
 // Keys and pads write device axes every frame, so letting go reads 0 at once.
 void SdlPlatform::updateDeviceAxes() {
   const Keyboard& k = input_.keyboard;
-  float climb = keyAxis(k, "S", "W");
+  float climb = keyAxis(k, "LeftShift", "Space");
   float turn = std::clamp(keyAxis(k, "A", "D") + keyAxis(k, "LeftArrow", "RightArrow"), -1.0f, 1.0f);
-  float pitch = keyAxis(k, "DownArrow", "UpArrow");
-  bool fire = k.held("Space") || k.held("LeftControl");
-  bool engineSwitch = k.held("E");
+  float pitch = std::clamp(keyAxis(k, "S", "W") + keyAxis(k, "DownArrow", "UpArrow"), -1.0f, 1.0f);
+  bool fire = k.held("F") || k.held("LeftControl") || k.held("Return");
+  bool engineSwitch = false;
   for (auto& [id, c] : controllers_) {
     if (float v = -stick(c, SDL_CONTROLLER_AXIS_LEFTY); v != 0) climb = v;
     if (float v = stick(c, SDL_CONTROLLER_AXIS_LEFTX); v != 0) turn = v;

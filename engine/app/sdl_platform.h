@@ -5,14 +5,14 @@
 // drains SDL's event queue. The mouse's left button acts as a finger on the touch UI
 // (pointer id -1); real touch screens deliver each finger under its own id.
 //
-// Keyboard layout (also in the README):
-//   W / S            "Vertical"    climb / descend (starts the engine)
-//   A / D, ← / →     "Horizontal" and "HorizontalB"   turn left / right
-//   ↑ / ↓            "VerticalB"   nose down (forward) / nose up (back)
-//   Space, Left Ctrl "Fire1"       fire
-//   E                "TurnOn"      engine switch
+// Keyboard layout (also in the README; the desktop scenes use the same keys):
+//   Space / Left Shift  "Vertical"    climb / descend (climbing starts the engine)
+//   A / D, ← / →        "Horizontal" and "HorizontalB"   turn left / right
+//   W / S, ↑ / ↓        "VerticalB"   the pitch stick up / down
+//   F, Left Ctrl, Enter "Fire1"       fire
+// (T, the helicopter's own engine key, switches the engine.)
 // Game controller: left stick = "Horizontal"/"HorizontalB" and "Vertical" (up is up),
-// right stick Y = "VerticalB" (push forward = nose down), A or right trigger = "Fire1",
+// right stick Y = "VerticalB", A or right trigger = "Fire1",
 // Y = "TurnOn". Controllers are opened when plugged in and closed when removed.
 #pragma once
 

@@ -28,7 +28,7 @@ struct ShapeRecord {
   ShapeDesc desc;
   std::unique_ptr<btStridingMeshInterface> meshInterface;  // triangle meshes only
   std::unique_ptr<btCollisionShape> shape;                 // empty when the data was unusable
-  btTransform local = btTransform::getIdentity();  // in the body's frame, Bullet's origin
+  btTransform local = btTransform::getIdentity();          // in the body's frame, Bullet's origin
   bool enabled = true;
   bool removed = false;  // a free slot, reused by the next addShape
   bool live() const { return enabled && !removed && shape; }

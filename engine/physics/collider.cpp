@@ -86,7 +86,9 @@ Collider::Params CapsuleCollider::params() const {
 bool CapsuleCollider::shape(Vec3 scale, ShapeDesc& out) const {
   const int axis = std::clamp(direction_, 0, 2);
   const Vec3 s = absolute(scale);
-  const float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+  const float across = axis == 0   ? std::max(s.y, s.z)
+                       : axis == 1 ? std::max(s.x, s.z)
+                                   : std::max(s.x, s.y);
   out = ShapeDesc::capsule(radius_ * across, height_ * s[axis], static_cast<Axis>(axis));
   out.position = center_ * scale;
   return true;

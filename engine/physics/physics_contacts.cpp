@@ -21,7 +21,8 @@ ShapeRef PhysicsWorld::refOf(uint32_t slot, int shape) const {
   r.body = b.id();
   r.shape = shape;
   r.bodyUser = b.user;
-  if (shape >= 0 && shape < static_cast<int>(b.shapes.size())) r.shapeUser = b.shapes[shape].desc.user;
+  if (shape >= 0 && shape < static_cast<int>(b.shapes.size()))
+    r.shapeUser = b.shapes[shape].desc.user;
   return r;
 }
 
@@ -39,14 +40,14 @@ void PhysicsWorld::collectContacts() {
     int s0 = b0->shapeOfChild(p0.m_index0);
     int s1 = b1->shapeOfChild(p0.m_index1);
     bool penetrating = false;
-    for (int k = 0; k < n && !penetrating; ++k) penetrating = m->getContactPoint(k).getDistance() <= 0;
+    for (int k = 0; k < n && !penetrating; ++k)
+      penetrating = m->getContactPoint(k).getDistance() <= 0;
     Candidate c;
     c.swapped = b0->slot > b1->slot;
     const Body* a = c.swapped ? b1 : b0;
     const Body* b = c.swapped ? b0 : b1;
     if (c.swapped) std::swap(s0, s1);
-    c.key = PairKey{a->slot, b->slot, static_cast<uint16_t>(s0), static_cast<uint16_t>(s1),
-                    0};
+    c.key = PairKey{a->slot, b->slot, static_cast<uint16_t>(s0), static_cast<uint16_t>(s1), 0};
     c.penetrating = penetrating;
     c.manifold = m;
     candidates_.push_back(c);
@@ -74,8 +75,8 @@ void PhysicsWorld::collectContacts() {
     } else if (penetrating) {
       nextTouching_.push_back(key);
       if (key.trigger)
-        events_.push_back({ContactKind::TriggerEnter, refOf(key.a, key.shapeA),
-                           refOf(key.b, key.shapeB)});
+        events_.push_back(
+            {ContactKind::TriggerEnter, refOf(key.a, key.shapeA), refOf(key.b, key.shapeB)});
       else
         addCollisionEnter(candidates_[first]);
     }
@@ -114,8 +115,7 @@ void PhysicsWorld::forgetPairs(uint32_t slot, int shape) {
   };
   for (const PairKey& k : touching_)
     if (ends(k) && k.trigger)
-      events_.push_back(
-          {ContactKind::TriggerExit, refOf(k.a, k.shapeA), refOf(k.b, k.shapeB)});
+      events_.push_back({ContactKind::TriggerExit, refOf(k.a, k.shapeA), refOf(k.b, k.shapeB)});
   touching_.erase(std::remove_if(touching_.begin(), touching_.end(), ends), touching_.end());
 }
 

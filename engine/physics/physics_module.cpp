@@ -107,7 +107,8 @@ std::string parseTriangleMesh(const std::string& text, TriangleMeshData& out) {
 std::string parseHeightField(const std::string& text, HeightFieldData& out) {
   Json j;
   if (std::string e = parse(text, j); !e.empty()) return e;
-  const auto c = j.find("columns"), r = j.find("rows"), s = j.find("cellSize"), h = j.find("heights");
+  const auto c = j.find("columns"), r = j.find("rows"), s = j.find("cellSize"),
+             h = j.find("heights");
   if (c == j.end() || !c->is_number_integer() || r == j.end() || !r->is_number_integer())
     return "expected integer \"columns\" and \"rows\"";
   const long long cols = c->get<long long>(), rows = r->get<long long>();
@@ -122,7 +123,8 @@ std::string parseHeightField(const std::string& text, HeightFieldData& out) {
     return "heights: expected columns x rows numbers";
   out.heights.resize(h->size());
   for (size_t k = 0; k < h->size(); ++k)
-    if (!number((*h)[k], out.heights[k])) return "heights[" + std::to_string(k) + "]: expected a number";
+    if (!number((*h)[k], out.heights[k]))
+      return "heights[" + std::to_string(k) + "]: expected a number";
   return {};
 }
 

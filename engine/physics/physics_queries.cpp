@@ -29,8 +29,8 @@ bool skipped(const btCollisionWorld::LocalRayResult& r, const QueryFilter& filte
 
 // The ray as Bullet takes it; false for a ray that cannot hit anything.
 bool prepareRay(Vec3 origin, Vec3 direction, float& maxDistance, btVector3& from, btVector3& to) {
-  const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y +
-                              direction.z * direction.z);
+  const float len =
+      std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
   if (!std::isfinite(len) || len < 1e-6f || !std::isfinite(origin.x) || !std::isfinite(origin.y) ||
       !std::isfinite(origin.z) || std::isnan(maxDistance) || maxDistance <= 0)
     return false;
@@ -44,11 +44,13 @@ void fillHit(const btCollisionWorld::LocalRayResult& r, bool normalInWorld, cons
              const btVector3& to, float maxDistance, BodyHit& hit) {
   const auto* body = bodyOf(r.m_collisionObject);
   hit.what.body = body->id();
-  hit.what.shape = body->shapeOfChild(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+  hit.what.shape =
+      body->shapeOfChild(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
   hit.what.bodyUser = body->user;
   hit.what.shapeUser = hit.what.shape >= 0 ? body->shapes[hit.what.shape].desc.user : nullptr;
-  btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+  btVector3 n = normalInWorld
+                    ? r.m_hitNormalLocal
+                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
   if (n.length2() > 0) n.normalize();
   hit.normal = toVec(n);
   hit.point = toVec(from.lerp(to, r.m_hitFraction));

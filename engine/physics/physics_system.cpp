@@ -34,7 +34,9 @@ void PhysicsSystem::swapRemove(std::vector<T*>& list, T& item) {
 // The object of the other collider.
 GameObject* Collision::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+  return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 // ---------------------------------------------------------------- lifetime
 
@@ -65,7 +67,8 @@ bool PhysicsSystem::setLayersCollide(std::string_view a, std::string_view b, boo
 // a collider whose rigid body is not (yet) in the world is static until it is.
 Rigidbody* PhysicsSystem::ownerOf(Collider& c) const {
   for (Transform* t = &c.transform(); t; t = t->parent())
-    if (Rigidbody* r = t->gameObject().getComponent<Rigidbody>()) return r->system_ == this ? r : nullptr;
+    if (Rigidbody* r = t->gameObject().getComponent<Rigidbody>())
+      return r->system_ == this ? r : nullptr;
   return nullptr;
 }
 
@@ -350,8 +353,7 @@ void PhysicsSystem::collectReceivers(Collider& self, Rigidbody* body) {
   if (body && &body->gameObject() != &self.gameObject()) collect(body->gameObject());
 }
 
-void PhysicsSystem::deliverTrigger(bool enter, Collider& self, Rigidbody* body,
-                                   Collider& other) {
+void PhysicsSystem::deliverTrigger(bool enter, Collider& self, Rigidbody* body, Collider& other) {
   collectReceivers(self, body);
   for (size_t i = 0; i < receivers_.size(); ++i) {
     Component* c = receivers_[i];

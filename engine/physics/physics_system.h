@@ -7,7 +7,7 @@
 //     fixed step, moved bodies write their pose to their transforms; then
 //     afterPhysicsStep(): the step's trigger and collision callbacks, delivered to the
 //     components of both objects (each collider's object and, when different, its rigid
-//     body's), trigger pairs entering before those exiting, in the world's order.
+//     body's), in the order the world reports them; objects being destroyed hear none.
 //   Disabling or destroying a collider inside a trigger delivers the exit at once.
 //   Queries (raycast, overlapSphere) may come at any time; the first of each frame first
 //   brings moved transforms into the world.

@@ -37,8 +37,8 @@ struct TriangleSeparation : public btTriangleCallback {
     if (best <= 0) return;
     btTriangleShape tri(t[0], t[1], t[2]);
     tri.setMargin(0);
-    best = std::min(best, convexSeparation(convex, convexInConcave, &tri,
-                                           btTransform::getIdentity()));
+    best =
+        std::min(best, convexSeparation(convex, convexInConcave, &tri, btTransform::getIdentity()));
   }
 };
 
@@ -79,7 +79,8 @@ void PhysicsWorld::testTriggerPair(const btCollisionObject* o0, const btCollisio
   if (a->slot > b->slot) std::swap(a, b);
   if (!moving) {
     // Both at rest: nothing can have changed since the last step.
-    auto it = std::lower_bound(touching_.begin(), touching_.end(), PairKey{a->slot, b->slot, 0, 0, 0});
+    auto it =
+        std::lower_bound(touching_.begin(), touching_.end(), PairKey{a->slot, b->slot, 0, 0, 0});
     for (; it != touching_.end() && it->a == a->slot && it->b == b->slot; ++it)
       if (it->trigger) candidates_.push_back(Candidate{*it, true, false, nullptr});
     return;

@@ -98,7 +98,7 @@ struct BodyDesc {
 // Which bodies a query sees.
 struct QueryFilter {
   uint32_t layerMask = 0xffffffffu;  // bit i: layer i
-  bool includeTriggers = true;  // trigger shapes too
+  bool includeTriggers = true;       // trigger shapes too
 };
 
 // One shape of one body, as found by a query or named by an event.

@@ -1,5 +1,6 @@
-// PhysicsWorld: bodies, stepping, forces and settings. Queries are in physics_queries.cpp,
-// contact events in physics_contacts.cpp.
+// PhysicsWorld: the Bullet set-up, bodies, stepping, body state and forces. Shapes and mass
+// are in physics_shapes.cpp, settings and layers in physics_settings.cpp, queries in
+// physics_queries.cpp, contact events in physics_contacts.cpp and physics_triggers.cpp.
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -18,16 +19,11 @@ namespace sky {
 
 namespace {
 
-const float kGravity = PhysicsWorld::gravity().y;
 // Pools sized for thousands of bodies touching, so a busy step stays off the heap.
 constexpr int kManifoldPool = 8192;
 constexpr int kAlgorithmPool = 8192;
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-bool isIdentity(const btTransform& t) {
-  return t.getOrigin() == btVector3(0, 0, 0) && t.getBasis() == btMatrix3x3::getIdentity();
-}
 
 Quat normalizedOr(Quat q, Quat fallback) {
   const float n = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
@@ -44,7 +40,8 @@ struct LayerFilter : public btOverlapFilterCallback {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
-    constexpr int kFixed = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+    constexpr int kFixed =
+        btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
     const int f0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getCollisionFlags();
     const int f1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getCollisionFlags();
     if (!(f0 & kFixed) || !(f1 & kFixed)) return true;
@@ -154,7 +151,7 @@ ShapeDesc ShapeDesc::heightFieldOf(std::shared_ptr<const HeightFieldData> field)
 PhysicsWorld::PhysicsWorld(Log* log) : log_(log), bt_(std::make_unique<Bullet>(this)) {
   layerRows_.fill(0xffffffffu);
   btDiscreteDynamicsWorld& w = bt_->world;
-  w.setGravity(btVector3(0, kGravity, 0));
+  w.setGravity(toBt(gravity()));
   w.getPairCache()->setOverlapFilterCallback(&bt_->filter);
   // Static bodies get their bounds refreshed when they are placed, not every step.
   w.setForceUpdateAllAabbs(false);
@@ -315,208 +312,6 @@ bool PhysicsWorld::isEnabled(BodyId id) const {
 void* PhysicsWorld::user(BodyId id) const {
   const Body* b = find(id);
   return b ? b->user : nullptr;
-}
-
-// ---------------------------------------------------------------- shapes
-
-namespace {
-PhysicsWorld::Body* withShape(PhysicsWorld::Body* b, int shape) {
-  return b && shape >= 0 && shape < static_cast<int>(b->shapes.size()) && !b->shapes[shape].removed
-             ? b
-             : nullptr;
-}
-}  // namespace
-
-// Builds the Bullet shape of record `index`; an unusable one stays in place, never live.
-void PhysicsWorld::buildRecord(Body& b, ShapeRecord& r, int index) {
-  std::string error;
-  buildShape(r, error);
-  bool concaveElsewhere = false;
-  int others = 0;
-  for (size_t i = 0; i < b.shapes.size(); ++i) {
-    const ShapeRecord& o = b.shapes[i];
-    if (static_cast<int>(i) == index || o.removed || !o.shape) continue;
-    ++others;
-    concaveElsewhere = concaveElsewhere || o.concave();
-  }
-  if (r.shape && ((r.concave() && (b.motion != Motion::Static || others > 0)) || concaveElsewhere)) {
-    error += "a triangle mesh or height field must be the only shape of a static body; ";
-    r.shape.reset();
-    r.meshInterface.reset();
-  }
-  if (r.shape) r.shape->setUserIndex(r.trigger() ? kTriggerShapeIndex : -1);
-  if (!error.empty() && log_) log_->error("physics: shape " + std::to_string(index) + ": " + error);
-}
-
-int PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
-  Body* b = find(id);
-  if (!b) return -1;
-  int index = 0;
-  while (index < static_cast<int>(b->shapes.size()) && !b->shapes[index].removed) ++index;
-  if (index >= static_cast<int>(kMaxShapes)) {
-    if (log_) log_->error("physics: a body has at most " + std::to_string(kMaxShapes) + " shapes");
-    return -1;
-  }
-  if (index == static_cast<int>(b->shapes.size())) b->shapes.emplace_back();
-  ShapeRecord& r = b->shapes[index];
-  r = ShapeRecord{};
-  r.desc = desc;
-  buildRecord(*b, r, index);
-  if (!r.shape) {
-    r.removed = true;
-    return -1;
-  }
-  rebuildShape(*b);
-  reinsert(*b);
-  return index;
-}
-
-void PhysicsWorld::removeShape(BodyId id, int shape) {
-  Body* b = withShape(find(id), shape);
-  if (!b) return;
-  if (b->inWorld) forgetPairs(b->slot, shape);
-  b->shapes[shape] = ShapeRecord{};
-  b->shapes[shape].removed = true;
-  rebuildShape(*b);
-  reinsert(*b);
-}
-
-void PhysicsWorld::setShape(BodyId id, int shape, const ShapeDesc& desc) {
-  Body* b = withShape(find(id), shape);
-  if (!b) return;
-  ShapeRecord& r = b->shapes[shape];
-  // The old Bullet shape stays alive until the body no longer refers to it.
-  std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
-  std::unique_ptr<btStridingMeshInterface> oldMesh = std::move(r.meshInterface);
-  ShapeDesc oldDesc = std::move(r.desc);
-  r.desc = desc;
-  buildRecord(*b, r, shape);
-  if (!r.shape && b->inWorld) forgetPairs(b->slot, shape);
-  rebuildShape(*b);
-  reinsert(*b);
-}
-
-void PhysicsWorld::setShapeEnabled(BodyId id, int shape, bool enabled) {
-  Body* b = withShape(find(id), shape);
-  if (!b) return;
-  ShapeRecord& r = b->shapes[shape];
-  if (!r.shape || r.enabled == enabled) return;
-  if (!enabled && b->inWorld) forgetPairs(b->slot, shape);
-  r.enabled = enabled;
-  rebuildShape(*b);
-  reinsert(*b);
-}
-
-bool PhysicsWorld::isShapeEnabled(BodyId id, int shape) const {
-  const Body* b = withShape(find(id), shape);
-  return b && b->shapes[shape].live();
-}
-
-bool PhysicsWorld::isShapeTrigger(BodyId id, int shape) const {
-  const Body* b = withShape(find(id), shape);
-  return b && b->shapes[shape].trigger();
-}
-
-int PhysicsWorld::shapeCount(BodyId id) const {
-  const Body* b = find(id);
-  return b ? static_cast<int>(b->shapes.size()) : 0;
-}
-
-void* PhysicsWorld::shapeUser(BodyId id, int shape) const {
-  const Body* b = withShape(find(id), shape);
-  return b ? b->shapes[shape].desc.user : nullptr;
-}
-
-// Gives the rigid body the collision shape of its live shapes.
-void PhysicsWorld::rebuildShape(Body& b) {
-  std::vector<int> on;
-  b.solidShapes = b.triggerShapes = 0;
-  for (size_t i = 0; i < b.shapes.size(); ++i) {
-    if (!b.shapes[i].live()) continue;
-    on.push_back(static_cast<int>(i));
-    ++(b.shapes[i].trigger() ? b.triggerShapes : b.solidShapes);
-  }
-  const btTransform pose = b.pose();
-  std::unique_ptr<btCompoundShape> old = std::move(b.compound);
-  b.childToShape.clear();
-  b.directShape = -1;
-  b.offset.setIdentity();
-  b.hasOffset = false;
-  btCollisionShape* use;
-  if (on.size() == 1 && (isIdentity(b.shapes[on[0]].local) || b.motion == Motion::Static)) {
-    b.directShape = on[0];
-    b.offset = b.shapes[on[0]].local;
-    b.hasOffset = !isIdentity(b.offset);
-    use = b.shapes[on[0]].shape.get();
-  } else {
-    b.compound = std::make_unique<btCompoundShape>(on.size() > 8, static_cast<int>(on.size()));
-    for (int i : on) {
-      b.compound->addChildShape(b.shapes[i].local, b.shapes[i].shape.get());
-      b.childToShape.push_back(static_cast<uint16_t>(i));
-    }
-    use = b.compound.get();
-  }
-  b.rb->setCollisionShape(use);
-  b.rb->setWorldTransform(b.bulletTransform(pose));
-  b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
-  if (b.inWorld) {
-    // Cached contact algorithms belong to the old shape.
-    bt_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.rb->getBroadphaseHandle(),
-                                                                  &bt_->dispatcher);
-    bt_->world.updateSingleAabb(&*b.rb);
-  }
-}
-
-// The inertia of the solid shapes: Bullet's box approximation over their bounds.
-static btVector3 inertiaOf(const PhysicsWorld::Body& b) {
-  if (b.directShape >= 0 && b.hasSolid()) {
-    btVector3 inertia;
-    b.shapes[b.directShape].shape->calculateLocalInertia(b.mass, inertia);
-    return inertia;
-  }
-  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-  for (const ShapeRecord& r : b.shapes) {
-    if (!r.live() || r.trigger()) continue;
-    btVector3 a, z;
-    r.shape->getAabb(r.local, a, z);
-    lo.setMin(a);
-    hi.setMax(z);
-  }
-  if (!b.hasSolid()) lo = btVector3(-0.5f, -0.5f, -0.5f), hi = -lo;  // a unit cube's
-  const btVector3 l = hi - lo;
-  return btVector3(l.y() * l.y() + l.z() * l.z(), l.x() * l.x() + l.z() * l.z(),
-                   l.x() * l.x() + l.y() * l.y()) *
-         (b.mass / 12);
-}
-
-void PhysicsWorld::applyMassProps(Body& b) {
-  btRigidBody& rb = *b.rb;
-  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                         btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                         kHasTriggersFlag);
-  if (!b.hasSolid()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  if (b.hasTriggers()) flags |= kHasTriggersFlag;
-  if (b.motion == Motion::Dynamic) {
-    rb.setCollisionFlags(flags);
-    rb.setMassProps(b.mass, inertiaOf(b));
-    rb.forceActivationState(ACTIVE_TAG);
-    rb.setDeactivationTime(0);
-  } else {
-    if (b.motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    rb.setCollisionFlags(flags);
-    rb.setMassProps(0, btVector3(0, 0, 0));
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.forceActivationState(b.motion == Motion::Kinematic ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-  }
-  rb.updateInertiaTensor();
-  if (b.useGravity && b.motion == Motion::Dynamic) {
-    rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    rb.setGravity(btVector3(0, kGravity, 0));
-  } else {
-    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    rb.setGravity(btVector3(0, 0, 0));
-  }
 }
 
 // ---------------------------------------------------------------- stepping
@@ -696,122 +491,6 @@ void PhysicsWorld::addExplosionForce(BodyId id, float force, Vec3 centre, float 
                                      float upwardsModifier) {
   const Vec3 f = explosionForce(id, force, centre, radius, upwardsModifier);
   if (f != Vec3(0.0f)) addForce(id, f);
-}
-
-// ---------------------------------------------------------------- settings
-
-Motion PhysicsWorld::motion(BodyId id) const {
-  const Body* b = find(id);
-  return b ? b->motion : Motion::Static;
-}
-
-void PhysicsWorld::setMotion(BodyId id, Motion m) {
-  Body* b = find(id);
-  if (!b || b->motion == m) return;
-  for (const ShapeRecord& r : b->shapes)
-    if (r.shape && r.concave() && m != Motion::Static) {
-      if (log_) log_->error("physics: a body with a triangle mesh or height field stays static");
-      return;
-    }
-  b->motion = m;
-  rebuildShape(*b);  // only static bodies keep a shape's placement outside a compound
-  reinsert(*b);
-}
-
-float PhysicsWorld::mass(BodyId id) const {
-  const Body* b = find(id);
-  return b ? b->mass : 0.0f;
-}
-
-void PhysicsWorld::setMass(BodyId id, float m) {
-  Body* b = find(id);
-  if (!b) return;
-  if (!std::isfinite(m) || m <= 0) {
-    if (log_) log_->error("physics: mass " + std::to_string(m) + " must be positive; kept " +
-                          std::to_string(b->mass));
-    return;
-  }
-  b->mass = m;
-  if (b->motion == Motion::Dynamic) applyMassProps(*b);
-}
-
-float PhysicsWorld::drag(BodyId id) const {
-  const Body* b = find(id);
-  return b ? b->drag : 0.0f;
-}
-
-void PhysicsWorld::setDrag(BodyId id, float drag) {
-  Body* b = find(id);
-  if (b && std::isfinite(drag) && drag >= 0) b->drag = drag;
-}
-
-float PhysicsWorld::angularDrag(BodyId id) const {
-  const Body* b = find(id);
-  return b ? b->angularDrag : 0.0f;
-}
-
-void PhysicsWorld::setAngularDrag(BodyId id, float drag) {
-  Body* b = find(id);
-  if (b && std::isfinite(drag) && drag >= 0) b->angularDrag = drag;
-}
-
-bool PhysicsWorld::useGravity(BodyId id) const {
-  const Body* b = find(id);
-  return b && b->useGravity;
-}
-
-void PhysicsWorld::setUseGravity(BodyId id, bool on) {
-  Body* b = find(id);
-  if (!b || b->useGravity == on) return;
-  b->useGravity = on;
-  applyMassProps(*b);
-}
-
-int PhysicsWorld::layer(BodyId id) const {
-  const Body* b = find(id);
-  return b ? b->layer : 0;
-}
-
-void PhysicsWorld::setLayer(BodyId id, int layer) {
-  Body* b = find(id);
-  if (!b || b->layer == layer) return;
-  if (layer < 0 || layer >= kLayerCount) {
-    if (log_) log_->error("physics: layer " + std::to_string(layer) + " is outside 0..31");
-    return;
-  }
-  b->layer = layer;
-  reinsert(*b);
-}
-
-// ---------------------------------------------------------------- layers
-
-void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
-  if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
-  std::array<uint32_t, kLayerCount> rows = layerRows_;
-  if (collide) {
-    rows[a] |= 1u << b;
-    rows[b] |= 1u << a;
-  } else {
-    rows[a] &= ~(1u << b);
-    rows[b] &= ~(1u << a);
-  }
-  setLayerTable(rows);
-}
-
-bool PhysicsWorld::layersCollide(int a, int b) const {
-  if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
-  return (layerRows_[a] >> b) & 1u;
-}
-
-void PhysicsWorld::setLayerTable(const std::array<uint32_t, kLayerCount>& rows) {
-  std::array<uint32_t, kLayerCount> sym{};
-  for (int i = 0; i < kLayerCount; ++i)
-    for (int j = 0; j < kLayerCount; ++j)
-      if (((rows[i] >> j) & 1u) && ((rows[j] >> i) & 1u)) sym[i] |= 1u << j;
-  if (sym == layerRows_) return;
-  layerRows_ = sym;
-  for (uint32_t i = 0; i < slotCount_; ++i)
-    if (Body& b = body(i); b.alive && b.inWorld) reinsert(b);
 }
 
 }  // namespace sky

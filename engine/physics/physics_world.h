@@ -1,7 +1,10 @@
 // PhysicsWorld: rigid bodies, triggers, layers, queries and contact events on Bullet.
 //
-// Index: bodies (add/remove/enable) · stepping and events · body state and forces ·
-// body settings · layers · queries.
+// Index: bodies (add/remove/enable) · shapes · stepping and events · body state and
+// forces · body settings · layers · queries.
+//
+// Shapes marked as triggers report overlaps (trigger enter/exit) and push nothing; the
+// other shapes of the same body collide as usual. Shapes of one body never pair.
 //
 // One world per scene. The frame loop calls step(fixedDt) once per fixed step with no
 // substeps, so the same calls give the same results, run after run. Everything here runs
@@ -66,7 +69,7 @@ class PhysicsWorld {
 
   // ---- stepping and events ----
   // One step of `dt` seconds: pending moves, forces and gravity, contacts, drag,
-  // integration, attached bodies, then the contact events of this step are appended.
+  // integration, then the contact events of this step are appended.
   void step(float dt);
   long stepCount() const { return stepCount_; }
   // Events since the last clearEvents(): those of the steps and of removals, in order.
@@ -119,11 +122,13 @@ class PhysicsWorld {
   // Whether bodies on layers a and b touch (both ways). All pairs do by default.
   void setLayersCollide(int a, int b, bool collide);
   bool layersCollide(int a, int b) const;
-  // Row i: bit j set when layers i and j collide. Rows are made symmetric.
+  // Row i: bit j set when layers i and j collide; a pair collides only when both of its
+  // rows say so.
   void setLayerTable(const std::array<uint32_t, kLayerCount>& rows);
 
   // ---- queries: the world as of the last step plus bodies placed since ----
-  // The nearest shape hit by the ray within `maxDistance`; false when none.
+  // The nearest shape hit by the ray within `maxDistance`; false when none. A ray that
+  // starts inside a shape does not hit that shape.
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, BodyHit& hit,
                const QueryFilter& filter = {});
   // Every shape the ray hits (the nearest point of each), nearest first.
@@ -160,7 +165,7 @@ class PhysicsWorld {
   Log* log_;
   std::unique_ptr<Bullet> bt_;
   static constexpr uint32_t kChunk = 64;  // bodies per block of memory
-  Body& body(uint32_t slot) const;  // body_record.h
+  Body& body(uint32_t slot) const;        // body_record.h
   std::vector<std::unique_ptr<Body[]>> chunks_;
   uint32_t slotCount_ = 0;
   std::vector<uint32_t> freeSlots_;
@@ -173,7 +178,7 @@ class PhysicsWorld {
 
   // Contact pairs touching after the last step, sorted; rebuilt each step.
   struct PairKey {
-    uint32_t a, b;          // body slots, a < b (or a == b never)
+    uint32_t a, b;  // body slots, a < b (or a == b never)
     uint16_t shapeA, shapeB;
     uint8_t trigger;
     auto operator<=>(const PairKey&) const = default;
@@ -181,7 +186,7 @@ class PhysicsWorld {
   struct Candidate {
     PairKey key;
     bool penetrating;
-    bool swapped;  // the manifold's body 0 is our b
+    bool swapped;          // the manifold's body 0 is our b
     const void* manifold;  // solid pairs: their btPersistentManifold
   };
   std::vector<PairKey> touching_;

@@ -76,9 +76,9 @@ class Rigidbody : public Component {
 
   PhysicsSystem* system_ = nullptr;  // set while the body is in the world
   BodyId body_;
-  int index_ = -1;                   // in the system's list of rigid bodies
+  int index_ = -1;                    // in the system's list of rigid bodies
   std::vector<Collider*> colliders_;  // its shapes
-  bool moved_ = false;               // a move is due in the next step
+  bool moved_ = false;                // a move is due in the next step
   // What the world was last given, and where the transform was last synced.
   float appliedMass_ = 1.0f, appliedDrag_ = 0.0f, appliedAngularDrag_ = 0.05f;
   bool appliedGravity_ = true, appliedKinematic_ = false;

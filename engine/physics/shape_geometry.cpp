@@ -10,8 +10,8 @@ namespace sky {
 
 namespace {
 
-constexpr float kMinSize = 0.001f;     // smallest radius or half extent, metres
-constexpr float kBoxMargin = 0.04f;    // Bullet's usual convex margin
+constexpr float kMinSize = 0.001f;      // smallest radius or half extent, metres
+constexpr float kBoxMargin = 0.04f;     // Bullet's usual convex margin
 constexpr float kMaxCoordinate = 1e6f;  // larger values are treated as bad data
 
 bool finite(float v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; }
@@ -44,9 +44,12 @@ btCollisionShape* buildCapsule(const ShapeDesc& d, std::string& error) {
   const float height = finite(d.height) ? d.height : 2.0f * r;
   const float cylinder = std::max(0.0f, height - 2.0f * r);
   switch (d.axis) {
-    case Axis::X: return new btCapsuleShapeX(r, cylinder);
-    case Axis::Z: return new btCapsuleShapeZ(r, cylinder);
-    case Axis::Y: break;
+    case Axis::X:
+      return new btCapsuleShapeX(r, cylinder);
+    case Axis::Z:
+      return new btCapsuleShapeZ(r, cylinder);
+    case Axis::Y:
+      break;
   }
   return new btCapsuleShape(r, cylinder);
 }
@@ -108,8 +111,8 @@ bool buildHeightField(ShapeRecord& rec, std::string& error) {
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   }
-  auto* field = new btHeightfieldTerrainShape(h->columns, h->rows, h->heights.data(), lo, hi, 1,
-                                              false);
+  auto* field =
+      new btHeightfieldTerrainShape(h->columns, h->rows, h->heights.data(), lo, hi, 1, false);
   field->setLocalScaling(btVector3(h->cellSize, 1.0f, h->cellSize));
   rec.shape.reset(field);
   // Bullet centres a height field on its bounds; our sample (0, 0) sits at the origin.
@@ -157,13 +160,19 @@ bool buildShape(ShapeRecord& r, std::string& error) {
   r.shape.reset();
   r.meshInterface.reset();
   switch (d.type) {
-    case ShapeType::Box: r.shape.reset(buildBox(d, error)); return true;
+    case ShapeType::Box:
+      r.shape.reset(buildBox(d, error));
+      return true;
     case ShapeType::Sphere:
       r.shape.reset(new btSphereShape(positive(d.radius, 0.5f, "sphere radius", error)));
       return true;
-    case ShapeType::Capsule: r.shape.reset(buildCapsule(d, error)); return true;
-    case ShapeType::TriangleMesh: return buildMesh(r, error);
-    case ShapeType::HeightField: return buildHeightField(r, error);
+    case ShapeType::Capsule:
+      r.shape.reset(buildCapsule(d, error));
+      return true;
+    case ShapeType::TriangleMesh:
+      return buildMesh(r, error);
+    case ShapeType::HeightField:
+      return buildHeightField(r, error);
   }
   error += "unknown shape type; ";
   return false;
@@ -189,7 +198,8 @@ float distanceToConvex(const ShapeRecord& r, const btTransform& shapeWorld, cons
       return std::max(0.0f, distanceToSegment(q, c->getUpAxis(), c->getHalfHeight()) - radius);
     }
     case ShapeType::TriangleMesh:
-    case ShapeType::HeightField: break;
+    case ShapeType::HeightField:
+      break;
   }
   // Concave shapes belong to static bodies, which explosions never move.
   return q.length();

@@ -5,11 +5,13 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/touch_button.h"
 
 namespace sky {
 
 void registerUiComponents(ComponentRegistry& registry) {
   registry.add<Canvas>();
+  registry.add<TouchButton>();
   registry.add<CanvasGroup>();
   registry.add<RectPlacement>();
   registry.add<Text>();

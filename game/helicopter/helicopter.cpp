@@ -88,6 +88,9 @@ void csHellicopter::onCreate() {
       log.warning(where + "unknown key \"" + *key + "\" is never held");
   if (!(UpDownValue > 0)) log.error(where + "UpDownValue must be above the weight");
   input_ = engine().find<Input>();
+  // The target heading starts as the heading the helicopter was placed with, so one put at a
+  // turned respawn point does not swing round to face +z when it takes off.
+  Yaw = glm::radians(transform().eulerAngles().y);
 }
 
 void csHellicopter::onPhysicsStep() {

@@ -15,8 +15,10 @@ using test::CameraWorld;
 
 const char* kScene = R"({"objects": [
   {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
-    {"name": "CrossFire", "tag": "CrossFire", "components": [{"type": "CanvasGroup", "alpha": 0.5}]},
-    {"name": "Dot", "tag": "ThirdPersonCrossFire", "components": [{"type": "CanvasGroup", "alpha": 0.5}]}]},
+    {"name": "CrossFire", "tag": "CrossFire",
+     "components": [{"type": "CanvasGroup", "alpha": 0.5}]},
+    {"name": "Dot", "tag": "ThirdPersonCrossFire",
+     "components": [{"type": "CanvasGroup", "alpha": 0.5}]}]},
   {"name": "Helicopter", "tag": "Player", "position": [10, 5, 0], "rotation": [0, 90, 0],
    "children": [{"name": "AimPoint", "tag": "AimCameraPoint", "position": [0, 1, 2]}]},
   {"name": "Modes", "components": [{"type": "PlayerCamera",

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/physics_module.h"
 #include "engine/scene/scene_manager.h"
 #include "game/cameras/player_camera_flags.h"
+#include "game/foundation/identifiers.h"
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
 #include "tests/support/scenario.h"
@@ -44,16 +44,10 @@ void resetClassWide() {
   PlayerCameraFlags::useFixedDeltaTime = true;
 }
 
-// The game's components, and physics when the app has not installed it itself.
-void registerWithPhysics(Engine& engine) {
-  if (!engine.registry.has("Rigidbody")) installPhysics(engine);
-  registerGame(engine);
-}
-
 AppOptions appOptions(const test::TempDataDir& data) {
   AppOptions options;
   options.dataDir = data.path();
-  options.registerGame = registerWithPhysics;
+  options.registerGame = registerGame;
   return options;
 }
 
@@ -248,6 +242,38 @@ TEST(Flight, TheTailRotorsSpinTwoAndAHalfTimesFasterWithTheHorizontalStickOffCen
   resetClassWide();
 }
 
+TEST(Flight, EveryHelicopterTemplateStandsOnItsSensorAndClimbs) {
+  const char* kOne = R"({"objects": [
+    {"name": "GameManager", "tag": "GameManager", "components": [{"type": "Layers"}]},
+    {"name": "Ground", "layer": "Walkable Surface", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
+    {"template": "TEMPLATE", "name": "Helicopter"}]})";
+  const Json script = Json::parse(R"([{"time": 1.0, "axis": "Vertical", "value": 1}])");
+  const std::vector<std::pair<std::string, std::string>> models = {
+      {"Helicopter_Light", Strings::LITTLE_BIRD_HELICOPTER},
+      {"Helicopter_Military", Strings::APACHE_HELICOPTER},
+      {"Helicopter_Police", Strings::POLICE_HELICOPTER}};
+  for (const auto& [name, model] : models) {
+    std::string scene = kOne;
+    scene.replace(scene.find("TEMPLATE"), 8, name);
+    const auto r = fly(
+        scene, script, 7.0,
+        {kHeight, kHeli + "helicopterNameModel", kHeli + "UpDownValue", kHeli + "isPlayerGrounded",
+         "tag=Player:Rigidbody.mass", "tag=AimCameraPoint:GameObject.active"});
+    ASSERT_EQ(r.error, "") << name;
+    EXPECT_EQ(r.last(kHeli + "helicopterNameModel"), model) << name;
+    const float weight = r.last("tag=Player:Rigidbody.mass").get<float>() * 9.81f;
+    const float lift = r.last(kHeli + "UpDownValue").get<float>();
+    EXPECT_GT(lift, weight) << name;
+    EXPECT_GE(weight / lift, kMinLiftFactor) << name;  // the hover factor is reachable
+    EXPECT_EQ(r.at(50, kHeli + "isPlayerGrounded"), true) << name;
+    EXPECT_NEAR(r.at(50, kHeight)[1].get<float>(), 0, 0.3f) << name;
+    EXPECT_EQ(r.last("tag=AimCameraPoint:GameObject.active"), true) << name;
+    EXPECT_GT(r.last(kHeight)[1].get<float>(), 8.0f) << name;
+    EXPECT_EQ(r.last(kHeli + "isPlayerGrounded"), false) << name;
+  }
+}
+
 // ---- the desktop scenes ----
 
 TEST(DesktopScenes, TheKeyboardHelicopterStartsClimbsAndFliesForwardWithKeys) {
@@ -265,10 +291,12 @@ TEST(DesktopScenes, TheKeyboardHelicopterStartsClimbsAndFliesForwardWithKeys) {
   EXPECT_GT(r.last(kHeight)[2].get<float>(), 3.0f);       // and away forward (+z)
 }
 
+// The button sits 250 down from the top-left corner, 200 x 35: y 435 to 470 of 720.
 TEST(DesktopScenes, TheMouseHelicopterClimbsWithTheKeysAndTheButtonSwitchesScenes) {
   const Json script = Json::parse(R"([
     {"time": 0.5, "key": "Space", "state": "down"},
-    {"time": 5.0, "call": "SceneChange:csSceneChange.ChangeScene"}])");
+    {"time": 5.0, "pointer": "down", "x": 100, "y": 452},
+    {"time": 5.05, "pointer": "up", "x": 100, "y": 452}])");
   const auto r = fly("MouseControl", script, 6.0, {kHeight, "csSceneChange::st"}, 1, true);
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.at(long(4 / kDt), "csSceneChange::st"), "Change KeyBoard Type");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/physics/collider.h"
 #include "game/helicopter/stabilizer_button.h"
 #include "tests/helicopter/heli_world.h"
 
@@ -243,6 +244,37 @@ TEST(HoverBobbing, StartsInTheAirWithNoInputAndEndsWithAnyInputOrOnTheGround) {
   h->isPlayerGrounded = true;
   w.frame();
   EXPECT_FALSE(h->isHelicopterStatic);
+}
+
+TEST(GroundContact, OnlyCollidersOnTheWalkableLayerGroundTheHelicopter) {
+  HeliWorld w;
+  csHellicopter* h = w.spawn();
+  auto collider = [&](const char* name, int layer) {
+    GameObject* g = w.scene().createObject(name);
+    g->setLayer(layer);
+    return g->addComponent<BoxCollider>();
+  };
+  BoxCollider* ground = collider("Ground", w.engine.layers.indexOf(Layers::WALKABLE_SURFACE));
+  BoxCollider* wall = collider("Wall", 0);
+  h->onTriggerEnter(*wall);
+  EXPECT_FALSE(h->isPlayerGrounded);
+  h->onTriggerEnter(*ground);
+  EXPECT_TRUE(h->isPlayerGrounded);
+  h->onTriggerExit(*wall);
+  EXPECT_TRUE(h->isPlayerGrounded);
+  h->onTriggerExit(*ground);
+  EXPECT_FALSE(h->isPlayerGrounded);
+}
+
+TEST(Placement, TheTargetHeadingStartsAsTheHeadingTheHelicopterWasPlacedWith) {
+  HeliWorld w;
+  csHellicopter* h = w.spawn([](csHellicopter& c) {
+    c.transform().setRotation(fromEuler(0, 90, 0));
+    flyNow(c);
+  });
+  EXPECT_NEAR(h->Yaw, 3.14159265f / 2, 1e-4f);
+  w.frames(50);
+  EXPECT_NEAR(h->transform().eulerAngles().y, 90, 0.1f);
 }
 
 // ---- desktop control types ----

@@ -1,8 +1,7 @@
 // In a settled world, steps and queries allocate nothing: every heap allocation of the
 // process (ours through operator new, Bullet's through its aligned allocator) is counted.
-#include <gtest/gtest.h>
-
 #include <LinearMath/btAlignedAllocator.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>

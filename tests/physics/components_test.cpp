@@ -33,6 +33,25 @@ TEST(Components, ABallFallsOntoTheGroundAndBothHearTheCollision) {
   EXPECT_EQ(ballLog->lastCollision.rigidbody, nullptr);
 }
 
+TEST(Components, ContactCallbacksComeAfterThePhysicsStepsOfTheirStep) {
+  PhysicsScene s;
+  s.ground()->addComponent<ContactLog>();
+  GameObject* ball = s.ball("ball", Vec3(0, 0.49f, 0));  // touching from the start
+  ball->addComponent<Recorder>()->id = "ball";
+  ball->addComponent<ContactLog>();
+  s.frames(3);
+  // Frame 1: the world steps (the recorder has no physics step before its first run),
+  // contacts are delivered, then first runs and per-frame steps.
+  const std::vector<std::string>& j = journal();
+  const auto at = [&](const std::string& entry) {
+    return std::find(j.begin(), j.end(), entry) - j.begin();
+  };
+  ASSERT_LT(at("ball:collision:ground"), static_cast<long>(j.size()));
+  EXPECT_LT(at("ball:collision:ground"), at("ball:frame"));  // same frame, stage 2 before 3
+  // Both objects hear it, one after the other (the older body first).
+  EXPECT_EQ(at("ground:collision:ball") + 1, at("ball:collision:ground"));
+}
+
 // A trigger volume (box of size 2 at the origin) and a ball crossing it at 5 m/s.
 struct Crossing : public PhysicsScene {
   GameObject* volume;
@@ -72,8 +91,12 @@ TEST_P(LeavingInside, TheTriggerHearsTheExit) {
       s.scene().destroy(s.ballObject);
       s.frames(1);  // removed at the end of the frame
       break;
-    case Leave::Deactivate: s.ballObject->setActive(false); break;
-    case Leave::DisableCollider: s.ballObject->getComponent<SphereCollider>()->setEnabled(false); break;
+    case Leave::Deactivate:
+      s.ballObject->setActive(false);
+      break;
+    case Leave::DisableCollider:
+      s.ballObject->getComponent<SphereCollider>()->setEnabled(false);
+      break;
   }
   EXPECT_EQ(s.volumeLog->journal, (Journal{"triggerEnter:ball", "triggerExit:ball"}));
   s.frames(20);
@@ -81,7 +104,8 @@ TEST_P(LeavingInside, TheTriggerHearsTheExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeavingInside,
-                         ::testing::Values(Leave::Destroy, Leave::Deactivate, Leave::DisableCollider));
+                         ::testing::Values(Leave::Destroy, Leave::Deactivate,
+                                           Leave::DisableCollider));
 
 TEST(Components, AChildTriggerReportsToItsRigidBodysObjectToo) {
   PhysicsScene s;
@@ -278,9 +302,29 @@ TEST(Components, AMeshColliderUnderARigidbodyIsRefused) {
   EXPECT_LT(g->transform().position().y, 5.0f);  // a body still, with nothing to collide
 }
 
+TEST(Content, TheProjectsIgnoredLayerPairsReachEveryScene) {
+  const auto dir = std::filesystem::temp_directory_path() / "sky_physics_project";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "project.json")
+      << R"({"ignoreLayerCollisions": [["Enemies", "Walkable Surface"], ["Enemies", "Nowhere"]]})";
+  Log log;
+  Engine engine(log);
+  engine.assets.contentDir = dir.string();
+  installPhysics(engine);
+  engine.layers.set(8, "Walkable Surface");  // the project's layers load after installing
+  engine.layers.set(9, "Enemies");
+  engine.switchScene(engine.createScene("level"));
+  PhysicsSystem& physics = *PhysicsSystem::of(engine.scene());
+  EXPECT_FALSE(physics.layersCollide(8, 9));
+  EXPECT_TRUE(physics.layersCollide(8, 8));
+  EXPECT_TRUE(log.contains("no layer called \"Nowhere\""));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Content, IgnoredLayerPairsAreReadFromTheProjectFile) {
   std::vector<std::pair<std::string, std::string>> pairs;
-  EXPECT_EQ(parseIgnoredLayerPairs(R"({"ignoreLayerCollisions": [["Enemies", "Player"]]})", pairs), "");
+  EXPECT_EQ(parseIgnoredLayerPairs(R"({"ignoreLayerCollisions": [["Enemies", "Player"]]})", pairs),
+            "");
   ASSERT_EQ(pairs.size(), 1u);
   EXPECT_EQ(pairs[0].second, "Player");
   EXPECT_EQ(parseIgnoredLayerPairs(R"({"layers": {}})", pairs), "");

@@ -77,10 +77,18 @@ TEST_P(EndingInsideATrigger, SendsTheExitAtOnceAndNothingAfter) {
   run(60);  // the ball is inside
   ASSERT_EQ(seen.size(), 1u);
   switch (GetParam()) {
-    case Ending::RemoveBall: world.removeBody(ball); break;
-    case Ending::DisableBall: world.setEnabled(ball, false); break;
-    case Ending::DisableBallShape: world.setShapeEnabled(ball, 0, false); break;
-    case Ending::RemoveTrigger: world.removeBody(trigger); break;
+    case Ending::RemoveBall:
+      world.removeBody(ball);
+      break;
+    case Ending::DisableBall:
+      world.setEnabled(ball, false);
+      break;
+    case Ending::DisableBallShape:
+      world.setShapeEnabled(ball, 0, false);
+      break;
+    case Ending::RemoveTrigger:
+      world.removeBody(trigger);
+      break;
   }
   drain();  // the exit is there before any further step
   ASSERT_EQ(seen.size(), 2u);
@@ -168,6 +176,27 @@ TEST(TriggerShapes, EachShapeOfABodyEntersOnItsOwn) {
   EXPECT_EQ(w.seen.back().event.b.shape, 1);
   EXPECT_EQ(w.seen.back().event.a.body, trigger);
   w.run(5);  // shape 0 stays inside
+  EXPECT_EQ(w.count(ContactKind::TriggerExit), 1);
+}
+
+TEST(TriggerShapes, ARemovedShapeExitsAndItsIndexIsReused) {
+  EventWorld w;
+  w.world.addBody(staticTrigger(Vec3(0.0f), ShapeDesc::sphere(2)));
+  BodyDesc d = dynamicBody(Vec3(0.0f), ShapeDesc::box(Vec3(0.3f)).at(Vec3(1, 0, 0)));
+  d.useGravity = false;
+  const BodyId body = w.world.addBody(d);
+  const int second = w.world.addShape(body, ShapeDesc::sphere(0.2f).at(Vec3(-1, 0, 0)));
+  EXPECT_EQ(second, 1);
+  w.run(2);
+  ASSERT_EQ(w.count(ContactKind::TriggerEnter), 2);
+  w.world.removeShape(body, 0);
+  w.drain();
+  ASSERT_EQ(w.count(ContactKind::TriggerExit), 1);
+  EXPECT_EQ(w.seen.back().event.b.shape, 0);
+  EXPECT_FALSE(w.world.isShapeEnabled(body, 0));
+  EXPECT_EQ(w.world.addShape(body, ShapeDesc::box(Vec3(0.1f))), 0);  // the free index again
+  w.run(2);
+  EXPECT_EQ(w.count(ContactKind::TriggerEnter), 3);
   EXPECT_EQ(w.count(ContactKind::TriggerExit), 1);
 }
 

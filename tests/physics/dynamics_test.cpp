@@ -217,7 +217,8 @@ TEST(Determinism, TheSameCallsGiveTheSameWorld) {
     std::vector<BodyId> ids;
     for (int i = 0; i < 40; ++i) {
       const ShapeDesc s = i % 2 ? ShapeDesc::box(Vec3(0.4f)) : ShapeDesc::capsule(0.3f, 1.2f);
-      ids.push_back(world.addBody(dynamicBody(Vec3(0.3f * (i % 5), 1 + i * 0.9f, 0.2f * (i % 3)), s)));
+      ids.push_back(
+          world.addBody(dynamicBody(Vec3(0.3f * (i % 5), 1 + i * 0.9f, 0.2f * (i % 3)), s)));
     }
     for (int i = 0; i < 300; ++i) world.step(kDt);
     std::vector<float> out;

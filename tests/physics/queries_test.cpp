@@ -50,17 +50,17 @@ TEST_P(RayMaskAndDistance, HitsTheNearestShapeItMaySee) {
   expectVec(hit.normal, Vec3(-1, 0, 0), 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RayMaskAndDistance,
-    ::testing::Values(RayCase{"AllLayers", 0xffffffffu, 100, 1, 4.5f},
-                      RayCase{"OnlyLayer2SkipsTheNearBox", 1u << 2, 100, 2, 9.5f},
-                      RayCase{"NoLayerHitsNothing", 0, 100, 0, 0},
-                      RayCase{"LayerWithNoBodies", 1u << 7, 100, 0, 0},
-                      RayCase{"TooShortToReach", 0xffffffffu, 4.4f, 0, 0},
-                      RayCase{"JustLongEnough", 0xffffffffu, 4.6f, 1, 4.5f},
-                      RayCase{"Layer2TooShort", 1u << 2, 9.4f, 0, 0},
-                      RayCase{"ZeroLength", 0xffffffffu, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RayMaskAndDistance,
+                         ::testing::Values(RayCase{"AllLayers", 0xffffffffu, 100, 1, 4.5f},
+                                           RayCase{"OnlyLayer2SkipsTheNearBox", 1u << 2, 100, 2,
+                                                   9.5f},
+                                           RayCase{"NoLayerHitsNothing", 0, 100, 0, 0},
+                                           RayCase{"LayerWithNoBodies", 1u << 7, 100, 0, 0},
+                                           RayCase{"TooShortToReach", 0xffffffffu, 4.4f, 0, 0},
+                                           RayCase{"JustLongEnough", 0xffffffffu, 4.6f, 1, 4.5f},
+                                           RayCase{"Layer2TooShort", 1u << 2, 9.4f, 0, 0},
+                                           RayCase{"ZeroLength", 0xffffffffu, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RayRow, RaycastAllListsEveryShapeNearestFirst) {
   std::vector<BodyHit> hits;
@@ -72,6 +72,12 @@ TEST_F(RayRow, RaycastAllListsEveryShapeNearestFirst) {
   layer1.layerMask = 1u << 1;
   ASSERT_EQ(world.raycastAll(Vec3(0.0f), Vec3(1, 0, 0), 14, hits, layer1), 1);
   EXPECT_EQ(hits[0].what.body, near1);
+}
+
+TEST_F(RayRow, ARayStartingInsideAShapePassesOutOfIt) {
+  BodyHit hit;
+  ASSERT_TRUE(world.raycast(Vec3(5, 0, 0), Vec3(1, 0, 0), 100, hit));
+  EXPECT_EQ(hit.what.body, mid2);
 }
 
 TEST_F(RayRow, ADirectionOfZeroLengthHitsNothing) {
@@ -187,8 +193,8 @@ TEST(OverlapSphere, FindsExactlyTheShapesWithinItsRadius) {
                                  [&](const ShapeRef& r) { return r.body == ids[i]; });
     EXPECT_EQ(got, cases[i].inside) << "case " << i;
   }
-  EXPECT_EQ(found.size(), static_cast<size_t>(std::count_if(
-                              cases.begin(), cases.end(), [](auto& c) { return c.inside; })));
+  EXPECT_EQ(found.size(), static_cast<size_t>(std::count_if(cases.begin(), cases.end(),
+                                                            [](auto& c) { return c.inside; })));
 }
 
 TEST(OverlapSphere, HonoursTheMaskAndTheTriggerFlag) {

@@ -12,10 +12,12 @@
 #include "engine/physics/physics_module.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/core/recorder.h"
 
 namespace sky::test {
 
-// Writes "triggerEnter:<other object>", "triggerExit:...", "collision:..." to `journal`.
+// Writes "triggerEnter:<other object>", "triggerExit:...", "collision:..." to `journal`,
+// and "<own object>:<same>" to the core tests' shared journal().
 class ContactLog : public Component {
   SKY_COMPONENT(ContactLog)
  public:
@@ -29,20 +31,20 @@ class ContactLog : public Component {
   }
   void note(const char* what, Collider& other) {
     journal.push_back(std::string(what) + ":" + other.gameObject().name());
+    test::journal().push_back(gameObject().name() + ":" + journal.back());
   }
 };
 
-struct PhysicsScene {
-  Log log;
-  Engine engine{log};
+// The core tests' world, with a fresh scene that has physics.
+struct PhysicsScene : public TestWorld {
   PhysicsScene() {
     engine.layers.set(8, "Walkable Surface");
     engine.layers.set(9, "Enemies");
     installPhysics(engine);
     engine.registry.add<ContactLog>();
-    engine.switchScene(engine.createScene("test"));
+    engine.switchScene(engine.createScene("physics"));
+    journal().clear();
   }
-  Scene& scene() { return engine.scene(); }
   PhysicsSystem& physics() { return *PhysicsSystem::of(scene()); }
   GameObject* object(const std::string& name, Vec3 position, Transform* parent = nullptr) {
     GameObject* g = scene().createObject(name, parent);

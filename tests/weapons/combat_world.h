@@ -96,6 +96,12 @@ class CombatWorld {
     for (int i = 0; i < n; ++i) frame();
   }
   void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
+  // Steps until `done()` holds, at most `maxFrames` frames; false when it never did.
+  template <class Done>
+  bool stepUntil(Done done, int maxFrames = 1000) {
+    for (int i = 0; i < maxFrames && !done(); ++i) frame();
+    return done();
+  }
   void press(const char* button) { app.input.virtualInput.press(button); }
   void release(const char* button) { app.input.virtualInput.release(button); }
 

@@ -63,7 +63,7 @@ TEST_F(MachineGunTest, HoldingFireFromAFullMagazine) {
   // Round 1 only starts the tracer: no ray.
   int frame = 0;
   while (bullets() == 30 && frame < 10) world.frame(), ++frame;
-  EXPECT_EQ(bullets(), 29);
+  ASSERT_EQ(bullets(), 29);
   EXPECT_TRUE(tracer->isEmitting());
   // Rounds 2..30: one ray each, a shot at most every 0.05 s (every third 0.02 s frame).
   int shots = 0, lastShotFrame = frame, closestGap = 1000;
@@ -90,10 +90,10 @@ TEST_F(MachineGunTest, HoldingFireFromAFullMagazine) {
   world.seconds(0.2);
   EXPECT_FALSE(gun->isReloading);
   // The first round after the reload again only starts the tracer; rays follow.
-  while (bullets() == 30) world.frame();
+  ASSERT_TRUE(world.stepUntil([&] { return bullets() < 30; }));
   EXPECT_EQ(bullets(), 29);
   EXPECT_TRUE(tracer->isEmitting());
-  while (bullets() > 27) world.frame();
+  ASSERT_TRUE(world.stepUntil([&] { return bullets() <= 27; }));
   world.release("Fire1");
   world.seconds(0.6);
   EXPECT_EQ(impacts(), 29 + 2);
@@ -135,7 +135,7 @@ TEST_F(MachineGunTest, AHitThirtyAwayLandsHalfASecondAfterTheShot) {
   load(enemy("Roach", 29.7f, 1000));
   auto* health = world.get<Enemy_Health>("Roach");
   world.press("Fire1");
-  while (bullets() > 28) world.frame();  // round 2 cast the ray this frame
+  ASSERT_TRUE(world.stepUntil([&] { return bullets() <= 28; }));  // round 2: the ray
   world.release("Fire1");
   world.frames(24);  // 0.48 s
   EXPECT_EQ(impacts(), 0);
@@ -163,7 +163,7 @@ TEST_F(MachineGunTest, TheImpactSphereDecidesWhoIsHurt) {
     fresh.load(std::string(kGunRange) + enemy("Roach", c.z, 1000, c.extra));
     auto* shooter = fresh.get<MachineGunShooting>("Gun");
     fresh.press("Fire1");
-    while (shooter->bulletsLeft() > 27) fresh.frame();  // the tracer round and two rays
+    ASSERT_TRUE(fresh.stepUntil([&] { return shooter->bulletsLeft() <= 27; }));  // tracer, 2 rays
     fresh.release("Fire1");
     fresh.seconds(1.0);
     EXPECT_EQ(fresh.get<Enemy_Health>("Roach")->currentHealth, 1000 - 2 * c.damagePerRay) << c.what;

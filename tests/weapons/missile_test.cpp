@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/ui/canvas.h"
 #include "game/enemies/enemy_health.h"
 #include "game/weapons/homing_missile.h"
@@ -91,6 +92,23 @@ TEST_F(LauncherTest, AStraightSalvoOfFourThenTheRefill) {
   EXPECT_EQ(launcher->missilesLeft(), 40 - static_cast<int>(launches.size()));
 }
 
+TEST_F(LauncherTest, TheStockOfFortyMakesTenSalvosAndNoRefillAfterIt) {
+  load(kWallAt20, ShootingMod::HOMING_MISSILE_OFF);
+  launcher->launchClip = std::make_shared<const AudioClip>("launch", 8000, std::vector<float>(8));
+  launcher->reloadClip = std::make_shared<const AudioClip>("reload", 8000, std::vector<float>(8));
+  world.press("Fire1");
+  run(10 * 8.6);  // a salvo spans 1.5 s, then 7 s to the next
+  EXPECT_EQ(launches.size(), 40u);
+  EXPECT_EQ(launcher->missilesLeft(), 0);
+  const int last = launches.back().frame;
+  run(10.0);
+  EXPECT_EQ(launches.size(), 40u);
+  EXPECT_EQ(world.field(*launcher, "isRefillingSlots"), true);  // for the rest of its life
+  EXPECT_LT(last, frame - 400);
+  // The launch was the source's last sound: the refill after the 40th never played.
+  EXPECT_EQ(world.get<AudioSource>("Launcher")->clip(), launcher->launchClip);
+}
+
 TEST_F(LauncherTest, NothingIsLaunchedAtOpenSky) {
   load("", ShootingMod::HOMING_MISSILE_OFF);
   world.press("Fire1");
@@ -133,6 +151,30 @@ TEST_F(LauncherTest, AMarkedTargetGetsHomingMissiles) {
   run(0.02);
   EXPECT_EQ(launcher->markedTarget(), nullptr);
   EXPECT_EQ(world.get<CanvasGroup>("AutoCrossFire")->alpha, 0);
+}
+
+TEST_F(LauncherTest, AMarkedTargetDestroyedFallsBackAtOnceAndTheMarkLingers) {
+  load(std::string(kWallAt20) + R"(,
+    {"name": "Target", "position": [0, 1, 30], "children": [
+      {"name": "AimPoint", "layer": "AutoAim",
+       "components": [{"type": "SphereCollider", "radius": 1.0, "isTrigger": true}]}]})",
+       ShootingMod::HOMING_MISSILE_ON);
+  run(2.1);
+  ASSERT_EQ(launcher->markedTarget(), world.named("AimPoint"));
+  world.scene().destroy(world.named("Target"));
+  world.press("Fire1");
+  run(0.3);
+  ASSERT_EQ(launches.size(), 1u);
+  auto* m = seen[0]->getComponent<HomingMissile>();
+  EXPECT_FALSE(m->isHomingMissile);  // straight, at the wall
+  EXPECT_NEAR(m->targetPosition.z, 20, 1e-3);
+  // The mark stays at its last place until the search 2 s after the last success fails
+  // and the clean 0.5 s after that.
+  CanvasGroup* mark = world.get<CanvasGroup>("AutoCrossFire");
+  run(1.9);
+  EXPECT_EQ(mark->alpha, 1);
+  run(0.5);
+  EXPECT_EQ(mark->alpha, 0);
 }
 
 // A missile made directly from the template, its target well off to the right.

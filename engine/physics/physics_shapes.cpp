@@ -1,0 +1,222 @@
+// PhysicsWorld: the shapes of bodies, the collision shape Bullet sees, and mass.
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/physics/body_record.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/shape_geometry.h"
+
+namespace sky {
+
+namespace {
+
+bool isIdentity(const btTransform& t) {
+  return t.getOrigin() == btVector3(0, 0, 0) && t.getBasis() == btMatrix3x3::getIdentity();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shapes
+
+namespace {
+PhysicsWorld::Body* withShape(PhysicsWorld::Body* b, int shape) {
+  return b && shape >= 0 && shape < static_cast<int>(b->shapes.size()) && !b->shapes[shape].removed
+             ? b
+             : nullptr;
+}
+}  // namespace
+
+// Builds the Bullet shape of record `index`; an unusable one stays in place, never live.
+void PhysicsWorld::buildRecord(Body& b, ShapeRecord& r, int index) {
+  std::string error;
+  buildShape(r, error);
+  bool concaveElsewhere = false;
+  int others = 0;
+  for (size_t i = 0; i < b.shapes.size(); ++i) {
+    const ShapeRecord& o = b.shapes[i];
+    if (static_cast<int>(i) == index || o.removed || !o.shape) continue;
+    ++others;
+    concaveElsewhere = concaveElsewhere || o.concave();
+  }
+  if (r.shape &&
+      ((r.concave() && (b.motion != Motion::Static || others > 0)) || concaveElsewhere)) {
+    error += "a triangle mesh or height field must be the only shape of a static body; ";
+    r.shape.reset();
+    r.meshInterface.reset();
+  }
+  if (r.shape) r.shape->setUserIndex(r.trigger() ? kTriggerShapeIndex : -1);
+  if (!error.empty() && log_) log_->error("physics: shape " + std::to_string(index) + ": " + error);
+}
+
+int PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
+  Body* b = find(id);
+  if (!b) return -1;
+  int index = 0;
+  while (index < static_cast<int>(b->shapes.size()) && !b->shapes[index].removed) ++index;
+  if (index >= static_cast<int>(kMaxShapes)) {
+    if (log_) log_->error("physics: a body has at most " + std::to_string(kMaxShapes) + " shapes");
+    return -1;
+  }
+  if (index == static_cast<int>(b->shapes.size())) b->shapes.emplace_back();
+  ShapeRecord& r = b->shapes[index];
+  r = ShapeRecord{};
+  r.desc = desc;
+  buildRecord(*b, r, index);
+  if (!r.shape) {
+    r.removed = true;
+    return -1;
+  }
+  rebuildShape(*b);
+  reinsert(*b);
+  return index;
+}
+
+void PhysicsWorld::removeShape(BodyId id, int shape) {
+  Body* b = withShape(find(id), shape);
+  if (!b) return;
+  if (b->inWorld) forgetPairs(b->slot, shape);
+  b->shapes[shape] = ShapeRecord{};
+  b->shapes[shape].removed = true;
+  rebuildShape(*b);
+  reinsert(*b);
+}
+
+void PhysicsWorld::setShape(BodyId id, int shape, const ShapeDesc& desc) {
+  Body* b = withShape(find(id), shape);
+  if (!b) return;
+  ShapeRecord& r = b->shapes[shape];
+  // The old Bullet shape stays alive until the body no longer refers to it.
+  std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
+  std::unique_ptr<btStridingMeshInterface> oldMesh = std::move(r.meshInterface);
+  ShapeDesc oldDesc = std::move(r.desc);
+  r.desc = desc;
+  buildRecord(*b, r, shape);
+  if (!r.shape && b->inWorld) forgetPairs(b->slot, shape);
+  rebuildShape(*b);
+  reinsert(*b);
+}
+
+void PhysicsWorld::setShapeEnabled(BodyId id, int shape, bool enabled) {
+  Body* b = withShape(find(id), shape);
+  if (!b) return;
+  ShapeRecord& r = b->shapes[shape];
+  if (!r.shape || r.enabled == enabled) return;
+  if (!enabled && b->inWorld) forgetPairs(b->slot, shape);
+  r.enabled = enabled;
+  rebuildShape(*b);
+  reinsert(*b);
+}
+
+bool PhysicsWorld::isShapeEnabled(BodyId id, int shape) const {
+  const Body* b = withShape(find(id), shape);
+  return b && b->shapes[shape].live();
+}
+
+bool PhysicsWorld::isShapeTrigger(BodyId id, int shape) const {
+  const Body* b = withShape(find(id), shape);
+  return b && b->shapes[shape].trigger();
+}
+
+int PhysicsWorld::shapeCount(BodyId id) const {
+  const Body* b = find(id);
+  return b ? static_cast<int>(b->shapes.size()) : 0;
+}
+
+void* PhysicsWorld::shapeUser(BodyId id, int shape) const {
+  const Body* b = withShape(find(id), shape);
+  return b ? b->shapes[shape].desc.user : nullptr;
+}
+
+// Gives the rigid body the collision shape of its live shapes.
+void PhysicsWorld::rebuildShape(Body& b) {
+  std::vector<int> on;
+  b.solidShapes = b.triggerShapes = 0;
+  for (size_t i = 0; i < b.shapes.size(); ++i) {
+    if (!b.shapes[i].live()) continue;
+    on.push_back(static_cast<int>(i));
+    ++(b.shapes[i].trigger() ? b.triggerShapes : b.solidShapes);
+  }
+  const btTransform pose = b.pose();
+  std::unique_ptr<btCompoundShape> old = std::move(b.compound);
+  b.childToShape.clear();
+  b.directShape = -1;
+  b.offset.setIdentity();
+  b.hasOffset = false;
+  btCollisionShape* use;
+  if (on.size() == 1 && (isIdentity(b.shapes[on[0]].local) || b.motion == Motion::Static)) {
+    b.directShape = on[0];
+    b.offset = b.shapes[on[0]].local;
+    b.hasOffset = !isIdentity(b.offset);
+    use = b.shapes[on[0]].shape.get();
+  } else {
+    b.compound = std::make_unique<btCompoundShape>(on.size() > 8, static_cast<int>(on.size()));
+    for (int i : on) {
+      b.compound->addChildShape(b.shapes[i].local, b.shapes[i].shape.get());
+      b.childToShape.push_back(static_cast<uint16_t>(i));
+    }
+    use = b.compound.get();
+  }
+  b.rb->setCollisionShape(use);
+  b.rb->setWorldTransform(b.bulletTransform(pose));
+  b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
+  if (b.inWorld) {
+    // Cached contact algorithms belong to the old shape.
+    bullet().getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+        b.rb->getBroadphaseHandle(), bullet().getDispatcher());
+    bullet().updateSingleAabb(&*b.rb);
+  }
+}
+
+// The inertia of the solid shapes: Bullet's box approximation over their bounds.
+static btVector3 inertiaOf(const PhysicsWorld::Body& b) {
+  if (b.directShape >= 0 && b.hasSolid()) {
+    btVector3 inertia;
+    b.shapes[b.directShape].shape->calculateLocalInertia(b.mass, inertia);
+    return inertia;
+  }
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (const ShapeRecord& r : b.shapes) {
+    if (!r.live() || r.trigger()) continue;
+    btVector3 a, z;
+    r.shape->getAabb(r.local, a, z);
+    lo.setMin(a);
+    hi.setMax(z);
+  }
+  if (!b.hasSolid()) lo = btVector3(-0.5f, -0.5f, -0.5f), hi = -lo;  // a unit cube's
+  const btVector3 l = hi - lo;
+  return btVector3(l.y() * l.y() + l.z() * l.z(), l.x() * l.x() + l.z() * l.z(),
+                   l.x() * l.x() + l.y() * l.y()) *
+         (b.mass / 12);
+}
+
+void PhysicsWorld::applyMassProps(Body& b) {
+  btRigidBody& rb = *b.rb;
+  int flags =
+      rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                 btCollisionObject::CF_NO_CONTACT_RESPONSE | kHasTriggersFlag);
+  if (!b.hasSolid()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (b.hasTriggers()) flags |= kHasTriggersFlag;
+  if (b.motion == Motion::Dynamic) {
+    rb.setCollisionFlags(flags);
+    rb.setMassProps(b.mass, inertiaOf(b));
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.setDeactivationTime(0);
+  } else {
+    if (b.motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb.setCollisionFlags(flags);
+    rb.setMassProps(0, btVector3(0, 0, 0));
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.forceActivationState(b.motion == Motion::Kinematic ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  }
+  rb.updateInertiaTensor();
+  if (b.useGravity && b.motion == Motion::Dynamic) {
+    rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(toBt(gravity()));
+  } else {
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(btVector3(0, 0, 0));
+  }
+}
+
+}  // namespace sky
