@@ -14,6 +14,7 @@
 #include "engine/render/render_module.h"
 #include "engine/render/render_device.h"
 #include "engine/render/window.h"
+#include "engine/ui/canvas.h"
 #include "game/game_registry.h"
 
 namespace {
@@ -89,14 +90,15 @@ int main(int argc, char** argv) {
 
   options.gpu = true;
   options.fullscreen = fullscreen;
-  sky::App app(options);
-  app.log.setEcho(true);
   if (logFile.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(stateFolder(), ec);
     logFile = stateFolder() + "/skyswat.log";
   }
-  if (!app.log.openFile(logFile)) app.log.warning("cannot write the log file " + logFile);
+  options.logFile = logFile;
+  options.echoLog = true;
+  sky::App app(options);
+  app.log.info("skyswat " SKY_VERSION " starting; log file " + logFile);
 
   sky::RenderDevice* device = app.render().device();
   if (!device) {
@@ -132,6 +134,14 @@ int main(int argc, char** argv) {
     const auto ws = window->windowSize();
     const auto ds = window->drawableSize();
     platform.poll(ws.x, ws.y, ws.y > 0 ? static_cast<float>(ds.y) / ws.y : 1.0f);
+    // The on-screen sticks fade while the keyboard or a game controller flies.
+    if (app.engine.hasScene()) {
+      const float target = platform.deviceDriving() ? 0.25f : 1.0f;
+      for (const char* tag : {"JoystickA", "JoystickB"})
+        if (sky::GameObject* stick = app.engine.scene().findWithTag(tag))
+          if (auto* group = stick->getComponent<sky::CanvasGroup>())
+            group->alpha += (target - group->alpha) * std::min(1.0f, 8.0f * app.engine.time.unscaledDeltaTime);
+    }
   };
 
   if (auto err = app.start(scene); !err.empty()) {

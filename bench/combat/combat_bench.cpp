@@ -11,6 +11,7 @@
 //   BM_CombatStep          our world's step with the scene's bodies (sync, step, write back)
 //   BM_CombatStepBullet    the same world stepped by Bullet alone (stepSimulation)
 // The share of the frame taken by queries is queries_us / frame_us.
+#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -24,24 +25,41 @@
 #include "engine/core/fields_io.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/scene_manager.h"
-#include "game/game_registry.h"
 #include "game/foundation/identifiers.h"
+#include "game/game_registry.h"
 #include "game/weapons/combat_physics.h"
 #include "game/weapons/homing_missile.h"
 #include "game/weapons/shooting_mod.h"
 
-// ---- heap allocations, counted while `counting` is set --------------------------------
+// ---- heap allocations, counted while `counting` is set: ours through operator new,
+// Bullet's through its aligned allocator ---------------------------------------------------
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
-}  // namespace
-void* operator new(std::size_t n) {
+void count() {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+}
+void* countedAlloc(size_t n) {
+  count();
+  return std::malloc(n);
+}
+void countedFree(void* p) { std::free(p); }
+// Before any Bullet object exists, so every block goes through the same pair.
+const bool bulletCounted = (btAlignedAllocSetCustom(countedAlloc, countedFree), true);
+}  // namespace
+
+// The replacements pair malloc with free; GCC cannot see that through operator new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  count();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) { return operator new(n); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace sky::bench {
 namespace {
@@ -75,7 +93,8 @@ struct Fight {
       return;
     }
     for (auto& o : extra["objects"]) level["objects"].push_back(o);
-    auto scene = app.scenes->loader().buildFromText(level.dump(), "scene_01.json", "scene_01", error);
+    auto scene =
+        app.scenes->loader().buildFromText(level.dump(), "scene_01.json", "scene_01", error);
     if (!scene) return;
     app.engine.switchScene(std::move(scene));
     app.frame(kDt);
@@ -148,7 +167,11 @@ void BM_CombatFrame(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] = frames ? double(allocations) / frames : 0;
-  state.counters["missiles"] = double(f.app.engine.scene().findComponent<HomingMissile>() ? kMissiles : 0);
+  int flying = 0;
+  for (auto& o : f.app.engine.scene().objects())
+    if (auto* m = o->isTemplate() ? nullptr : o->getComponent<HomingMissile>())
+      flying += !m->exploded();
+  state.counters["missiles_in_flight"] = flying;
 }
 
 // The rays and spheres of one busy frame, aimed into the crowd.

@@ -43,6 +43,9 @@ std::string contentFolder(const std::string& explicitDir) {
 }
 
 App::App(AppOptions options) : options_(std::move(options)) {
+  log.setEcho(options_.echoLog);
+  if (!options_.logFile.empty() && !log.openFile(options_.logFile))
+    log.warning("cannot write the log file " + options_.logFile);
   screen.width = options_.width;
   screen.height = options_.height;
   engine.random.setSeed(options_.seed);

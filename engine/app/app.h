@@ -34,6 +34,9 @@ struct AppOptions {
   // window is an off-screen one on llvmpipe).
   bool gpu = false;
   bool fullscreen = false;
+  // The diagnostic log also goes to this file (appended) and, with echoLog, to stderr.
+  std::string logFile;
+  bool echoLog = false;
   // Registers the game's components and class-wide fields.
   std::function<void(Engine&)> registerGame;
 };

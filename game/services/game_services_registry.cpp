@@ -2,7 +2,9 @@
 
 #include "engine/core/registry.h"
 #include "game/services/cloud_variables.h"
+#include "game/services/game_services_screens.h"
 #include "game/services/gpgs_ids.h"
+#include "game/services/main_menu.h"
 #include "game/services/play_service.h"
 #include "game/services/submit_manager.h"
 
@@ -13,6 +15,8 @@ void registerGameServices(ComponentRegistry& r) {
   r.add<CloudVariables>();
   r.add<PlayService>();
   r.add<SubmitManager>();
+  r.add<GameServicesScreens>();
+  r.add<MainMenu>();
   r.addStatic("CloudVariables::Highscore", CloudVariables::Highscore);
   r.addStatic("CloudVariables::UnlockLevels", CloudVariables::UnlockLevels);
   r.addStatic("GPGSIds::leaderboard_highscore", GPGSIds::leaderboard_highscore);

@@ -26,8 +26,7 @@ bool castShot(Scene& scene, const ShotRay& ray, float maxDistance, uint32_t laye
   return true;
 }
 
-void collidersInSphere(Scene& scene, Vec3 centre, float radius,
-                       std::vector<Ref<Collider>>& found) {
+void collidersInSphere(Scene& scene, Vec3 centre, float radius, std::vector<Ref<Collider>>& found) {
   found.clear();
   PhysicsSystem* physics = PhysicsSystem::of(scene);
   if (!physics) return;

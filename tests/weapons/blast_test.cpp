@@ -37,14 +37,14 @@ TEST_F(BlastTest, WhatAStrikeSetsOff) {
     bool marks;
   };
   const Case cases[] = {
-      {"Walkable Surface", true, true}, {"Shootable", true, true},
-      {"Enemies", true, false},         {"Missile", true, false},
-      {"Dinamic Objects", true, false}, {"Default", false, false},
+      {"Walkable Surface", true, true}, {"Shootable", true, true},        {"Enemies", true, false},
+      {"Missile", true, false},         {"Dinamic Objects", true, false}, {"Default", false, false},
   };
   for (const Case& c : cases) {
     CombatWorld fresh;
-    std::string extra = std::string(R"({"name": "Block", "layer": ")") + c.layer +
-                        R"(", "position": [0, 1, 6], "components": [{"type": "BoxCollider", "size": [4, 4, 1]})";
+    std::string extra =
+        std::string(R"({"name": "Block", "layer": ")") + c.layer +
+        R"(", "position": [0, 1, 6], "components": [{"type": "BoxCollider", "size": [4, 4, 1]})";
     if (std::string(c.layer) == "Enemies") extra += R"(, {"type": "Enemy_Health"})";
     fresh.load(extra + "]}");
     GameObject* t = fresh.scene().templateNamed("Missile");
@@ -107,7 +107,8 @@ TEST_F(BlastTest, EnemiesInTheBlastAreHurtAndPushedByTheOutcome) {
                std::to_string(c.health) + "}]}");
     GameObject* t = fresh.scene().templateNamed("Missile");
     GameObject* copy = fresh.scene().instantiate(*t, Vec3(0, 1, 0), Quat(1, 0, 0, 0));
-    EXPECT_EQ(callOperation(*copy->getComponent<HomingMissile>(), "Exploit", Json::array(), nullptr), "");
+    EXPECT_EQ(
+        callOperation(*copy->getComponent<HomingMissile>(), "Exploit", Json::array(), nullptr), "");
     fresh.frame();
     auto* enemy = fresh.get<Enemy_Health>("Roach");
     EXPECT_EQ(enemy->currentHealth, c.healthAfter) << c.what;

@@ -77,7 +77,8 @@ TEST_F(ContentTest, TheWeaponObjectsHaveTheirSourcesClipsAndLaunchPoints) {
   auto* ms = launcher->getComponent<MissileShooting>();
   ASSERT_TRUE(ms);
   ASSERT_EQ(ms->missileShootingPoints.size(), 2u);
-  for (auto& p : ms->missileShootingPoints) EXPECT_TRUE(p && p->transform().isChildOf(&launcher->transform()));
+  for (auto& p : ms->missileShootingPoints)
+    EXPECT_TRUE(p && p->transform().isChildOf(&launcher->transform()));
   EXPECT_TRUE(ms->missile && ms->launchClip && ms->reloadClip);
 }
 

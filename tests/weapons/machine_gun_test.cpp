@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/particles/particle_system.h"
+#include "engine/physics/rigidbody.h"
 #include "game/enemies/enemy_health.h"
 #include "game/weapons/machine_gun_shooting.h"
 #include "game/weapons/shooting_mod.h"
@@ -168,6 +169,35 @@ TEST_F(MachineGunTest, TheImpactSphereDecidesWhoIsHurt) {
     fresh.seconds(1.0);
     EXPECT_EQ(fresh.get<Enemy_Health>("Roach")->currentHealth, 1000 - 2 * c.damagePerRay) << c.what;
   }
+}
+
+TEST_F(MachineGunTest, ImpactsPushMovableObjectsAndThrowDeadBodies) {
+  // A weightless crate on "Dinamic Objects" in front of the wall takes the ray itself; a
+  // dead enemy lying at the wall is thrown again by later hits, upwards.
+  load(R"(,{"name": "Crate", "layer": "Dinamic Objects", "position": [3, 1, 29.7],
+            "components": [{"type": "Rigidbody", "useGravity": false},
+                           {"type": "BoxCollider", "size": [0.4, 0.4, 0.4]}]})" +
+       enemy("Roach", 29.7f, 1));
+  auto* health = world.get<Enemy_Health>("Roach");
+  health->TakeDamage(5);  // dead before the first shot: no further damage, but thrown
+  auto* roachBody = world.get<Rigidbody>("Roach");
+  ASSERT_FALSE(roachBody->isKinematic());  // death hands the body to the physics
+  roachBody->setUseGravity(false);
+  world.press("Fire1");
+  ASSERT_TRUE(world.stepUntil([&] { return bullets() <= 28; }));
+  world.release("Fire1");
+  world.seconds(0.6);
+  EXPECT_EQ(health->currentHealth, 1 - 5);
+  const Vec3 thrown = roachBody->velocity();
+  EXPECT_GT(magnitude(thrown), 0);
+  EXPECT_GT(thrown.y, 0);  // the upward modifier lifts it
+  // The crate is beside the line of fire: aim at it and shoot once more.
+  world.named("Gun")->transform().lookAt(Vec3(3, 1, 29.5));
+  world.press("Fire1");
+  ASSERT_TRUE(world.stepUntil([&] { return bullets() <= 27; }));
+  world.release("Fire1");
+  world.seconds(0.6);
+  EXPECT_GT(magnitude(world.get<Rigidbody>("Crate")->velocity()), 0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
+#include "engine/render/camera_component.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "game/enemies/enemy_health.h"
 #include "game/weapons/homing_missile.h"
@@ -107,6 +109,27 @@ TEST_F(LauncherTest, TheStockOfFortyMakesTenSalvosAndNoRefillAfterIt) {
   EXPECT_LT(last, frame - 400);
   // The launch was the source's last sound: the refill after the 40th never played.
   EXPECT_EQ(world.get<AudioSource>("Launcher")->clip(), launcher->launchClip);
+}
+
+TEST_F(LauncherTest, TheDotAndTheMarkSitOnTheMainCamerasScreenPoints) {
+  load(std::string(kWallAt20) + R"(,
+    {"name": "AimPoint", "layer": "AutoAim", "position": [0, 1, 10],
+     "components": [{"type": "SphereCollider", "radius": 0.5, "isTrigger": true}]})",
+       ShootingMod::HOMING_MISSILE_OFF);
+  Camera* camera = Camera::main(world.scene());
+  ASSERT_TRUE(camera);
+  auto screen = [&](Vec3 world) {
+    const Vec3 p = camera->worldToScreenPoint(world);
+    return Vec2(p.x, p.y);
+  };
+  run(0.1);  // no mark in the straight mode: the dot goes where the launcher points
+  const Vec3 dot = world.named("ThirdPersonCrossFire")->transform().position();
+  EXPECT_NEAR(distance(Vec2(dot.x, dot.y), screen(Vec3(0, 1, 20))), 0, 0.5f);
+  world.get<ShootingMod>("PlayerRespawn")->mod = ShootingMod::HOMING_MISSILE_ON;
+  run(2.1);
+  ASSERT_EQ(launcher->markedTarget(), world.named("AimPoint"));
+  const Vec3 mark = world.named("AutoCrossFire")->transform().position();
+  EXPECT_NEAR(distance(Vec2(mark.x, mark.y), screen(Vec3(0, 1, 10))), 0, 0.5f);
 }
 
 TEST_F(LauncherTest, NothingIsLaunchedAtOpenSky) {
