@@ -31,7 +31,8 @@ void setText(const Ref<Text>& label, const std::string& text) {
 
 std::string achievementState(const AchievementInfo& a) {
   if (a.state == AchievementState::Unlocked) return "Unlocked";
-  if (a.totalSteps > 0) return std::to_string(a.currentSteps) + " / " + std::to_string(a.totalSteps);
+  if (a.totalSteps > 0)
+    return std::to_string(a.currentSteps) + " / " + std::to_string(a.totalSteps);
   return "Locked";
 }
 
@@ -71,8 +72,7 @@ void GameServicesScreens::onCreate() {
 void GameServicesScreens::onFrame() {
   // A press of the close key belongs to the screen open before this frame's request.
   if (shown_ && !closeKey.empty())
-    if (Input* input = engine().find<Input>(); input && input->keyboard.wentDown(closeKey))
-      Close();
+    if (Input* input = engine().find<Input>(); input && input->keyboard.wentDown(closeKey)) Close();
   GameServices* services = engine().find<GameServices>();
   if (!services) return;
   if (std::optional<ServicesScreen> request = services->takeScreenRequest()) show(*request);
@@ -87,7 +87,8 @@ void GameServicesScreens::show(ServicesScreen screen) {
   shown_ = screen;
   const ScreenTexts& texts = textsFor(screen);
   setText(title, texts.title);
-  for (size_t i = 0; i < headerTexts.size() && i < 3; ++i) setText(headerTexts[i], texts.headers[i]);
+  for (size_t i = 0; i < headerTexts.size() && i < 3; ++i)
+    setText(headerTexts[i], texts.headers[i]);
   clearRows();
   setStatus("Loading...");
   if (CanvasGroup* group = panel.get()) group->setShown(true);

@@ -64,8 +64,8 @@ class GameServicesScreens : public Component {
   void setStatus(const std::string& text);
   void showScores(RequestStatus status, const LeaderboardScores& scores);
   void showAchievements(RequestStatus status, const std::vector<AchievementInfo>& achievements);
-  void setRow(int row, const std::string& rank, const std::string& player,
-              const std::string& score, bool highlight);
+  void setRow(int row, const std::string& rank, const std::string& player, const std::string& score,
+              bool highlight);
   void failed(const char* what, RequestStatus status);
 
   std::optional<ServicesScreen> shown_;

@@ -9,18 +9,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
+#include "tests/support/allocation_counter.h"
 
-// Counts every allocation of this test program.
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using sky::test::gAllocations;
 
 namespace sky {
 namespace {

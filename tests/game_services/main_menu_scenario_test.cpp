@@ -35,8 +35,9 @@ constexpr float kAchievements[] = {640, 162};
 constexpr float kClose[] = {640, 128};  // over the achievements button, under the overlay
 
 Json tap(long frame, const float (&at)[2]) {
-  return Json::array({{{"frame", frame}, {"pointer", "down"}, {"id", 1}, {"x", at[0]}, {"y", at[1]}},
-                      {{"frame", frame + 1}, {"pointer", "up"}, {"id", 1}, {"x", at[0]}, {"y", at[1]}}});
+  return Json::array(
+      {{{"frame", frame}, {"pointer", "down"}, {"id", 1}, {"x", at[0]}, {"y", at[1]}},
+       {{"frame", frame + 1}, {"pointer", "up"}, {"id", 1}, {"x", at[0]}, {"y", at[1]}}});
 }
 Json key(long frame, const char* name) {
   return Json::array({{{"frame", frame}, {"key", name}, {"state", "down"}},
@@ -111,9 +112,10 @@ class MainMenuScenario : public ::testing::Test {
 
 TEST_F(MainMenuScenario, ShowsTheStoredProgressAndSignsIn) {
   seedLocal("950|3", 1);
-  ScenarioResult r = menu(Json::array(), 15,
-                          {"name=HighScoreText:Text.text", "name=UnlockLevelsText:Text.text", kAlpha})
-                         .run();
+  ScenarioResult r =
+      menu(Json::array(), 15,
+           {"name=HighScoreText:Text.text", "name=UnlockLevelsText:Text.text", kAlpha})
+          .run();
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.at(0, "name=HighScoreText:Text.text"), "950") << "shown before the sign-in ends";
   EXPECT_TRUE(r.logged("We are authenticated."));
@@ -129,13 +131,14 @@ TEST_F(MainMenuScenario, LeaderboardOverlayListsRanksAndClosesByEscapeOrItsButto
   // The device is ahead of the empty cloud: the merge after sign-in reports 900.
   seedLocal("900|1", 0);
   ScenarioResult r =
-      menu(script({tap(20, kLeaderboard), tap(32, kPlay), key(40, "Escape"),
-                   Json::array({{{"frame", 50}, {"call", "PlayService:MainMenu.ShowLeaderboards"}}}),
-                   tap(60, kClose)}),
-           72,
-           {kAlpha, kTitle, cell(1, "Rank"), cell(1, "Player"), cell(1, "Score"), cell(2, "Rank"),
-            cell(2, "Player"), cell(2, "Score"), cell(3, "Player"), cell(3, "Score"),
-            cell(4, "Player"), "name=PlayService:GameObject.active"})
+      menu(
+          script({tap(20, kLeaderboard), tap(32, kPlay), key(40, "Escape"),
+                  Json::array({{{"frame", 50}, {"call", "PlayService:MainMenu.ShowLeaderboards"}}}),
+                  tap(60, kClose)}),
+          72,
+          {kAlpha, kTitle, cell(1, "Rank"), cell(1, "Player"), cell(1, "Score"), cell(2, "Rank"),
+           cell(2, "Player"), cell(2, "Score"), cell(3, "Player"), cell(3, "Score"),
+           cell(4, "Player"), "name=PlayService:GameObject.active"})
           .run();
   ASSERT_EQ(r.error, "");
   ASSERT_TRUE(r.logged("Posted new score to leaderBoard"));
@@ -162,9 +165,9 @@ TEST_F(MainMenuScenario, LeaderboardOverlayListsRanksAndClosesByEscapeOrItsButto
 }
 
 TEST_F(MainMenuScenario, AchievementsButtonOpensTheAchievementsScreen) {
-  ScenarioResult r = menu(tap(20, kAchievements), 30,
-                          {kAlpha, kTitle, "name=ServicesScreenStatus:Text.text"})
-                         .run();
+  ScenarioResult r =
+      menu(tap(20, kAchievements), 30, {kAlpha, kTitle, "name=ServicesScreenStatus:Text.text"})
+          .run();
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.last(kAlpha), 1.0);
   EXPECT_EQ(r.last(kTitle), "Achievements");
@@ -174,7 +177,8 @@ TEST_F(MainMenuScenario, AchievementsButtonOpensTheAchievementsScreen) {
 
 TEST_F(MainMenuScenario, ASignedOutPlayerGetsNoScreens) {
   ScopedEnv faults("SKYSWAT_SERVICES_FAULTS", "signin-refused");
-  ScenarioResult r = menu(script({tap(20, kLeaderboard), tap(25, kAchievements)}), 35, {kAlpha}).run();
+  ScenarioResult r =
+      menu(script({tap(20, kLeaderboard), tap(25, kAchievements)}), 35, {kAlpha}).run();
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.logged("We're not authenticated"));
   EXPECT_TRUE(r.logged("the leaderboards screen needs a signed-in player"));
@@ -207,7 +211,8 @@ TEST_F(MainMenuScenario, PlayLoadsTheLevel) {
   TempDataDir folder;
   ScopedEnv content("SKY_CONTENT_DIR", contentWithALevel(folder.path()));
   ScenarioResult r =
-      menu(tap(20, kPlay), 26, {"name=PlayService:GameObject.active", "tag=GameManager:GameObject.active"})
+      menu(tap(20, kPlay), 26,
+           {"name=PlayService:GameObject.active", "tag=GameManager:GameObject.active"})
           .run();
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.at(20, "name=PlayService:GameObject.active"), true);

@@ -13,18 +13,9 @@
 #include "engine/nav/nav_module.h"
 #include "engine/nav/nav_system.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
+#include "tests/support/allocation_counter.h"
 
-// Counts every allocation of this test program.
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using sky::test::gAllocations;
 
 namespace sky {
 namespace {

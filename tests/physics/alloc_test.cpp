@@ -3,32 +3,21 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "tests/physics/world_helpers.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
-std::atomic<long> gAllocations{0};
+using sky::test::gAllocations;
+// Bullet's own allocations are counted too.
 void* countedAlloc(size_t n) {
   ++gAllocations;
   return std::malloc(n);
 }
 void countedFree(void* p) { std::free(p); }
 }  // namespace
-
-void* operator new(size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace sky::test {
 namespace {

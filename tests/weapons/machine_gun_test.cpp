@@ -194,7 +194,7 @@ TEST_F(MachineGunTest, ImpactsPushMovableObjectsAndThrowDeadBodies) {
   // The crate is beside the line of fire: aim at it and shoot once more.
   world.named("Gun")->transform().lookAt(Vec3(3, 1, 29.5));
   world.press("Fire1");
-  ASSERT_TRUE(world.stepUntil([&] { return bullets() <= 27; }));
+  ASSERT_TRUE(world.stepUntil([&] { return bullets() <= 26; }));  // a new burst: tracer, ray
   world.release("Fire1");
   world.seconds(0.6);
   EXPECT_GT(magnitude(world.get<Rigidbody>("Crate")->velocity()), 0);
