@@ -22,8 +22,9 @@ namespace {
 const char* kUsage =
     "usage: skyswat [--windowed | --fullscreen] [--resolution WxH] [--scene NAME]\n"
     "               [--data-dir DIR] [--log-file PATH] [--seed N] [--help] [--version]\n"
-    "Flies the level scene (scene_01) by default. Keys: W/S climb, A/D turn, arrows pitch,\n"
-    "Space fire, E engine, F11 fullscreen, Escape quit. The mouse drags the on-screen sticks.\n";
+    "Starts at the main menu (Main_Menu); --scene scene_01 goes straight to the level.\n"
+    "Keys: Space/Left Shift climb and descend, A/D turn, W/S pitch, F fire, T engine,\n"
+    "F11 fullscreen, Escape quit. The mouse drags the on-screen sticks; a game controller works too.\n";
 
 [[noreturn]] void usageError(const std::string& message) {
   std::cerr << "skyswat: " << message << "\n" << kUsage;
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   sky::AppOptions options;
   options.headless = false;
   options.registerGame = sky::registerGame;
-  std::string scene = "scene_01";
+  std::string scene = "Main_Menu";
   std::string logFile;
   bool fullscreen = false;
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/app/app.h"
@@ -85,6 +87,7 @@ class CombatWorld {
     frame();
   }
 
+  // SKY_TEST_LOG=1 prints each world's log when it goes (to read a failing scenario).
   ~CombatWorld() {
     if (std::getenv("SKY_TEST_LOG"))
       for (auto& m : app.log.messages()) std::fprintf(stderr, "log: %s\n", m.text.c_str());

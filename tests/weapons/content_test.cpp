@@ -42,9 +42,17 @@ TEST_F(ContentTest, TheCockroachHasItsPartsAndItsAutoAimChildFirst) {
   EXPECT_TRUE(health->rb->isKinematic());
   EXPECT_EQ(roach->layer(), Layers::enemiesLayer);
   ASSERT_GT(roach->transform().childCount(), 0u);
+  // The first child leaves "AutoAim" when the cockroach dies: dead bodies get no mark.
   GameObject& first = roach->transform().child(0)->gameObject();
   EXPECT_EQ(first.layer(), Layers::autoAimLayer);
   EXPECT_TRUE(first.getComponent<Collider>());
+  // The gun's ray stops at a "Shootable" hit box around the body, within the impact
+  // sphere's reach of the body's collider on "Enemies".
+  bool shootable = false;
+  for (Transform* ch : roach->transform().children())
+    shootable |= ch->gameObject().layer() == Layers::shootableLayer &&
+                 ch->gameObject().getComponent<Collider>() != nullptr;
+  EXPECT_TRUE(shootable);
 }
 
 TEST_F(ContentTest, TheMissileCarriesItsBodyTrailExplosionAndMark) {

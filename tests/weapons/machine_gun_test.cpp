@@ -6,6 +6,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/physics/rigidbody.h"
 #include "game/enemies/enemy_health.h"
+#include "game/enemies/score_manager.h"
 #include "game/weapons/machine_gun_shooting.h"
 #include "game/weapons/shooting_mod.h"
 #include "tests/weapons/combat_world.h"
@@ -198,6 +199,23 @@ TEST_F(MachineGunTest, ImpactsPushMovableObjectsAndThrowDeadBodies) {
   world.release("Fire1");
   world.seconds(0.6);
   EXPECT_GT(magnitude(world.get<Rigidbody>("Crate")->velocity()), 0);
+}
+
+TEST_F(MachineGunTest, TheGunKillsACockroachOfTheGame) {
+  // The game's cockroach on flat ground: the ray stops at its hit box and the impact
+  // sphere reaches its body.
+  load(R"(,{"name": "Ground", "layer": "Walkable Surface", "position": [0, -0.5, 0],
+            "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
+           {"template": "Cockroach", "name": "Roach", "position": [0, 0, 12], "rotation": [0, 90, 0]})");
+  world.named("Gun")->transform().setPosition(Vec3(0, 0.8f, 0));
+  auto* health = world.get<Enemy_Health>("Roach");
+  ASSERT_TRUE(health);
+  world.press("Fire1");
+  ASSERT_TRUE(world.stepUntil([&] { return bullets() <= 28; }));
+  world.release("Fire1");
+  world.seconds(0.5);
+  EXPECT_TRUE(health->isDead);
+  EXPECT_EQ(world.get<ScoreManager>("ScoreLabel")->score, 10);
 }
 
 }  // namespace

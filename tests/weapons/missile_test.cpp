@@ -200,6 +200,23 @@ TEST_F(LauncherTest, AMarkedTargetDestroyedFallsBackAtOnceAndTheMarkLingers) {
   EXPECT_EQ(mark->alpha, 0);
 }
 
+TEST_F(LauncherTest, ALiveCockroachIsMarkedADeadOneIsNot) {
+  load(R"(,
+    {"name": "Ground", "layer": "Walkable Surface", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
+    {"template": "Cockroach", "name": "Roach", "position": [0, 0, 25]})",
+       ShootingMod::HOMING_MISSILE_ON);
+  world.named("Launcher")->transform().setPosition(Vec3(0, 1, 0));
+  run(2.1);
+  GameObject* roach = world.named("Roach");
+  ASSERT_TRUE(roach);
+  EXPECT_EQ(launcher->markedTarget(), &roach->transform().child(0)->gameObject());
+  roach->getComponent<Enemy_Health>()->TakeDamage(1000);
+  run(2.6);  // the next search finds nothing to mark, the clean follows 0.5 s later
+  EXPECT_EQ(launcher->markedTarget(), nullptr);
+  EXPECT_FALSE(launcher->autoMarking());
+}
+
 // A missile made directly from the template, its target well off to the right.
 struct FlightTest : ::testing::Test {
   CombatWorld world;
