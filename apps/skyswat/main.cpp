@@ -13,6 +13,7 @@
 #include "engine/app/sdl_platform.h"
 #include "engine/render/render_module.h"
 #include "engine/render/render_device.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
 #include "game/game_registry.h"
@@ -24,7 +25,7 @@ const char* kUsage =
     "               [--data-dir DIR] [--log-file PATH] [--seed N] [--help] [--version]\n"
     "Starts at the main menu (Main_Menu); --scene scene_01 goes straight to the level.\n"
     "Keys: Space/Left Shift climb and descend, A/D turn, W/S pitch, F fire, T engine,\n"
-    "F11 fullscreen, Escape quit. The mouse drags the on-screen sticks; a game controller works too.\n";
+    "F11 fullscreen, Escape back to the menu. The mouse drags the on-screen sticks; a game controller works too.\n";
 
 [[noreturn]] void usageError(const std::string& message) {
   std::cerr << "skyswat: " << message << "\n" << kUsage;
@@ -157,7 +158,11 @@ int main(int argc, char** argv) {
     const double dt = (now - last) / freq;
     last = now;
     app.frame(dt);
-    if (app.input.keyboard.wentDown("Escape")) break;
+    // Escape leaves the level for the menu; at the menu it closes the open screen, and the
+    // window's close button quits.
+    if (app.input.keyboard.wentDown("Escape") && app.engine.scene().name() != "Main_Menu" &&
+        app.scenes->loader().sceneExists("Main_Menu"))
+      app.scenes->loadScene("Main_Menu");
     window->swap();
     // vsync paces the loop; the frame cap covers drivers that ignore it.
     const int target = app.engine.time.targetFrameRate > 0 ? app.engine.time.targetFrameRate : 120;
