@@ -76,7 +76,10 @@ class RectPlacement : public Component {
   void applyAnchor(Vec2 screen);
   // For code that placed the element in current screen pixels itself (at a marker already
   // laid out, at a pointer): the anchor will only follow later screen changes.
-  void markPlacedFor(Vec2 screen) { laidOutFor_ = screen; }
+  void markPlacedFor(Vec2 screen) {
+    laidOutFor_ = screen;
+    laidOut_ = true;
+  }
 
  private:
   bool laidOut_ = false;

@@ -128,7 +128,12 @@ void Controls::useControl(int layout) {
   auto setUp = [&](GameObject* tmpl, Joystick::AxisOption axes, bool round) {
     if (!tmpl) return;
     if (auto* j = tmpl->getComponentInChildren<Joystick>(true)) j->axesToUse = axes;
-    if (auto* img = tmpl->getComponent<Image>()) img->sprite = round ? roundBackground : rectanguleBackground;
+    if (auto* img = tmpl->getComponent<Image>()) {
+      img->sprite = round ? roundBackground : rectanguleBackground;
+      // The base is drawn at its sprite's size.
+      if (auto* rp = tmpl->getComponent<RectPlacement>(); rp && img->sprite)
+        rp->size = Vec2(img->sprite->width, img->sprite->height);
+    }
   };
   setUp(joystick_A.get(), row.axesA, row.roundA);
   setUp(joystick_B.get(), row.axesB, !row.roundA);
@@ -136,9 +141,18 @@ void Controls::useControl(int layout) {
   Transform* hud = HUDCanvasTransform ? &HUDCanvasTransform->transform() : nullptr;
   auto place = [&](GameObject* tmpl, GameObject* marker) {
     if (!tmpl) return;
-    if (row.atMarkers && marker)
-      s.instantiate(*tmpl, marker->transform().position(), marker->transform().rotation(), hud);
-    else if (hud)
+    if (row.atMarkers && marker) {
+      GameObject* copy = s.instantiate(*tmpl, marker->transform().position(), marker->transform().rotation(), hud);
+      // The marker is already laid out for this screen: the copy takes its anchor and
+      // follows only later size changes, its parts riding along with it.
+      if (auto* markerPlacement = marker->getComponent<RectPlacement>()) {
+        const Screen screen = screenOf(engine());
+        for (auto* rp : copy->getComponentsInChildren<RectPlacement>(true)) {
+          rp->anchor = markerPlacement->anchor;
+          rp->markPlacedFor(Vec2(screen.width, screen.height));
+        }
+      }
+    } else if (hud)
       s.instantiate(*tmpl, hud->transformPoint(tmpl->transform().localPosition()),
                     hud->rotation() * tmpl->transform().localRotation(), hud);
     else

@@ -16,12 +16,9 @@
 #include "engine/physics/physics_module.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/scene_manager.h"
-#include "game/cameras/camera_registry.h"
-#include "game/enemies/enemy_registry.h"
 #include "game/foundation/identifiers.h"
-#include "game/foundation/sound_players.h"
+#include "game/game_registry.h"
 #include "game/weapons/explotion_marks.h"
-#include "game/weapons/weapon_registry.h"
 #include "tests/support/scenario.h"
 
 namespace sky::test {
@@ -52,12 +49,9 @@ inline const char* kCombatHud = R"([
    ]}
 ])";
 
+// The whole game's components, as the game registers them.
 inline void registerCombat(Engine& engine) {
-  registerFoundationIdentifiers(engine.registry);
-  registerFoundationSoundPlayers(engine.registry);
-  registerCameraComponents(engine);
-  registerWeaponComponents(engine);
-  registerEnemyComponents(engine);
+  registerGame(engine);
   // Until the app installs them itself.
   if (!engine.registry.has("Camera")) registerRenderComponents(engine.registry);
   if (!engine.registry.has("Rigidbody")) installPhysics(engine);
