@@ -68,6 +68,34 @@ constexpr double kDt = 0.02;
 constexpr int kCockroaches = 500;
 constexpr int kMissiles = 40;
 
+Json readJson(const std::string& path) {
+  std::ifstream in(path);
+  return Json::parse(in, nullptr, false);
+}
+
+// As the level test merges them: an object named like one the level holds adds the
+// components it lacks (by type) and its children; others are appended.
+void merge(Json& into, const Json& extra) {
+  for (const Json& o : extra) {
+    Json* same = nullptr;
+    for (Json& have : into)
+      if (o.contains("name") && have.value("name", "") == o["name"]) same = &have;
+    if (!same) {
+      into.push_back(o);
+      continue;
+    }
+    for (const Json& c : o.value("components", Json::array())) {
+      bool present = false;
+      for (const Json& h : (*same)["components"]) present |= h["type"] == c["type"];
+      if (!present) (*same)["components"].push_back(c);
+    }
+    if (o.contains("children")) {
+      if (!same->contains("children")) (*same)["children"] = Json::array();
+      merge((*same)["children"], o["children"]);
+    }
+  }
+}
+
 struct Fight {
   App app;
   PhysicsSystem* physics = nullptr;
@@ -83,16 +111,15 @@ struct Fight {
   Fight() : app(options()) {
     error = app.scenes->loader().loadProject();
     if (!error.empty()) return;
-    Json level, extra;
-    std::ifstream a(app.scenes->loader().contentDir() + "/scenes/scene_01.json");
-    std::ifstream b(std::string(SKY_BENCH_DIR) + "/combat_level.json");
-    level = Json::parse(a, nullptr, false);
-    extra = Json::parse(b, nullptr, false);
-    if (level.is_discarded() || extra.is_discarded()) {
-      error = "cannot read scene_01 or combat_level.json";
+    Json level = readJson(app.scenes->loader().contentDir() + "/scenes/scene_01.json");
+    Json combat = readJson(std::string(SKY_SOURCE_DIR) + "/tests/weapons/scene_01_combat.json");
+    Json rig = readJson(std::string(SKY_SOURCE_DIR) + "/bench/combat/combat_level.json");
+    if (level.is_discarded() || combat.is_discarded() || rig.is_discarded()) {
+      error = "cannot read scene_01, scene_01_combat.json or combat_level.json";
       return;
     }
-    for (auto& o : extra["objects"]) level["objects"].push_back(o);
+    merge(level["objects"], combat["objects"]);
+    merge(level["objects"], rig["objects"]);
     auto scene =
         app.scenes->loader().buildFromText(level.dump(), "scene_01.json", "scene_01", error);
     if (!scene) return;
