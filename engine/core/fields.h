@@ -234,7 +234,7 @@ struct FieldCodec<std::array<T, N>> {
     std::array<T, N> out = v;
     for (size_t i = 0; i < j.size(); ++i) {
       auto err = FieldCodec<T>::write(out[i], j[i], c);
-      if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
+      if (!err.empty()) return std::string("[").append(std::to_string(i)).append("]: ").append(err);
     }
     v = std::move(out);
     return {};

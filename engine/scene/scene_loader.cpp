@@ -95,6 +95,10 @@ class Builder {
       GameObject* t = scene_.templateNamed(j["template"].get<std::string>(), &err);
       if (!t) fail(name, "template", err);
       g = scene_.instantiate(*t, parent);
+      // Placement in a file is local to the parent: the template's own values first,
+      // then whatever the entry gives.
+      g->transform().setLocalPosition(t->transform().localPosition());
+      g->transform().setLocalRotation(t->transform().localRotation());
       if (!name.empty()) g->setName(name);
       else g->setName(t->name());
       if (j.contains("set")) overrides_.push_back({g, &j["set"]});
