@@ -10,6 +10,7 @@ trap 'rm -rf "$tmp"' EXIT
 cases=(
   "BM_StepDynamic/ Step" "BM_StepDynamicAsleep/ Step" "BM_StepKinematic/ Step"
   "BM_StepDynamicNoTriggers/ Step" "BM_StepKinematicNoTriggers/ Step"
+  "BM_StepStanding/ Step" "BM_StepStandingSensors/ Step" "BM_StepIslandOnly/ Step"
   "BM_Raycast/ Rays" "BM_RaycastAll/ RaysAll" "BM_OverlapSphere/ Overlaps"
 )
 for c in "${cases[@]}"; do

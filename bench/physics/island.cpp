@@ -44,9 +44,10 @@ btCollisionShape* bulletShape(const ShapeDesc& s) {
 
 float Island::groundHeight(float x, float z) const { return hills(x, z); }
 
-Island makeIsland(bool kinematicExtras, bool triggers) {
+Island makeIsland(Extras extras, bool triggers, bool sensors) {
   Island is;
-  is.kinematic = kinematicExtras;
+  is.kinematic = extras == Extras::Walking || extras == Extras::Standing;
+  is.walking = extras == Extras::Walking;
   is.triggers = triggers;
   is.terrain = std::make_shared<HeightFieldData>();
   is.terrain->columns = is.terrain->rows = kSamples;
@@ -60,13 +61,16 @@ Island makeIsland(bool kinematicExtras, bool triggers) {
     const float x = d * std::cos(a), z = d * std::sin(a);
     is.crates.push_back(Vec3(x, is.groundHeight(x, z) + kCrateHalf, z));
   }
-  // A 32 x 32 grid, 3 m apart, cut to 1,000, away from the helicopter's column.
-  for (int i = 0; i < 32 * 32 && static_cast<int>(is.extras.size()) < kExtraBodies; ++i) {
+  const int count = extras == Extras::None       ? 0
+                    : extras == Extras::Standing ? kStandingBodies
+                                                 : kExtraBodies;
+  // A 32 x 32 grid, 3 m apart, cut to `count`, away from the helicopter's column.
+  for (int i = 0; i < 32 * 32 && static_cast<int>(is.extras.size()) < count; ++i) {
     const float x = -46.5f + 3.0f * (i % 32), z = -46.5f + 3.0f * (i / 32);
     if (std::fabs(x) < 4 && std::fabs(z) < 4) continue;
     ExtraBody e;
     float half = 0.5f;
-    switch (i % 3) {
+    switch (extras == Extras::Standing ? 2 : i % 3) {
       case 0:
         e.shape = ShapeDesc::box(Vec3(0.5f));
         break;
@@ -78,13 +82,19 @@ Island makeIsland(bool kinematicExtras, bool triggers) {
         half = 0.8f;
         break;
     }
-    const float lift = kinematicExtras ? 1.5f : 0.0f;
-    e.home = Vec3(x, is.groundHeight(x, z) + half + 0.3f + lift, z);
+    // Standing bodies sink 2 cm into the ground, as resting bodies do.
+    const float lift = extras == Extras::Walking    ? 1.8f
+                       : extras == Extras::Standing ? -0.02f
+                                                    : 0.3f;
+    e.home = Vec3(x, is.groundHeight(x, z) + half + lift, z);
     e.phase = 0.37f * i;
+    e.sensor = sensors && extras == Extras::Standing;
     is.extras.push_back(e);
   }
   return is;
 }
+
+ShapeDesc sensorShape() { return ShapeDesc::sphere(0.9f).at(Vec3(0, 0.2f, 0)).trigger(); }
 
 Vec3 kinematicSpot(const ExtraBody& e, long step) {
   const float a = e.phase + 0.05f * static_cast<float>(step);
@@ -128,13 +138,14 @@ OursWorld::OursWorld(const Island& is) {
     d.motion = is.kinematic ? Motion::Kinematic : Motion::Dynamic;
     d.position = e.home;
     d.shapes.push_back(e.shape);
+    if (e.sensor) d.shapes.push_back(sensorShape());
     extras.push_back(world.addBody(d));
   }
 }
 
 void OursWorld::step(const Island& is) {
   ++steps;
-  if (is.kinematic)
+  if (is.walking)
     for (size_t i = 0; i < extras.size(); ++i)
       world.movePosition(extras[i], kinematicSpot(is.extras[i], steps));
   world.addForce(heli, Vec3(0, is.heliMass * 9.81f, 0));
@@ -201,6 +212,19 @@ RawWorld::RawWorld(const Island& is)
       extras.push_back(add(s, t, 0, fixed, all ^ fixed, btCollisionObject::CF_KINEMATIC_OBJECT));
     else
       extras.push_back(add(s, t, 1, btBroadphaseProxy::DefaultFilter, all));
+    if (!e.sensor) continue;
+    // A sensor is a body of its own on Bullet alone, which never pairs with its carrier.
+    const ShapeDesc sd = sensorShape();
+    auto* sphere = new btSphereShape(sd.radius);
+    shapes.emplace_back(sphere);
+    btTransform st = t;
+    st.setOrigin(t.getOrigin() + toBtVec(sd.position));
+    btRigidBody* sensorBody =
+        add(sphere, st, 0, sensorGroup, all,
+            btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+    sensorBody->setIgnoreCollisionCheck(extras.back(), true);
+    extras.back()->setIgnoreCollisionCheck(sensorBody, true);
+    extraSensors.push_back(sensorBody);
   }
 }
 
@@ -228,7 +252,7 @@ RawWorld::~RawWorld() {
 
 void RawWorld::step(const Island& is) {
   ++steps;
-  if (is.kinematic)
+  if (is.walking)
     for (size_t i = 0; i < extras.size(); ++i) {
       btTransform t = extras[i]->getWorldTransform();
       t.setOrigin(toBtVec(kinematicSpot(is.extras[i], steps)));

@@ -6,6 +6,17 @@
 // 1,000 extra bodies on a grid (boxes, spheres and capsules), dynamic and resting on the
 // ground, or kinematic and each walking a small circle above it. Without its triggers the
 // island shows the layer's own cost most plainly: then both worlds do the same Bullet work.
+//
+// The standing island holds instead 500 kinematic capsules at rest on the ground, never
+// moved, as a crowd of enemies waiting on their navigation agents; with sensors, each
+// carries a trigger sphere on a layer of its own above it, as an enemy carries its aim
+// target. What differs on Bullet alone: a kinematic body there is in Bullet's static
+// filter group, which keeps it from pairing with the ground at all, and a sensor is a
+// body of its own whose ground pairs go through Bullet's narrow phase every step (its
+// pair with its own capsule is skipped with setIgnoreCollisionCheck, as shapes of one body
+// never pair in ours). Ours must keep a kinematic body with a trigger paired with the
+// ground (the trigger reports what it touches) but gives such pairs no contact points, and
+// leaves pairs of which neither body moved as they were.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -19,9 +30,16 @@ namespace sky::bench {
 
 constexpr float kDt = 0.02f;
 constexpr int kExtraBodies = 1000;
+constexpr int kStandingBodies = 500;
+constexpr int kSensorLayer = 13;
+
+// What the extra bodies are: dynamic and resting, kinematic and walking circles above
+// the ground, kinematic and standing on it, or none at all.
+enum class Extras { Dynamic, Walking, Standing, None };
 
 struct ExtraBody {
   ShapeDesc shape;
+  bool sensor = false;  // a trigger sphere above the shape
   Vec3 home{0.0f};  // where it starts; kinematic bodies circle around it
   float phase = 0;  // of a kinematic body's circle
 };
@@ -32,13 +50,16 @@ struct Island {
   std::vector<Vec3> crates;  // half size 1.5
   std::vector<ExtraBody> extras;
   bool kinematic = false;
+  bool walking = false;  // kinematic bodies are moved every step
   bool triggers = true;  // the world-limit volume and the helicopter's sensor
   float heliMass = 1200;
   Vec3 heliStart{0, 20, 0};
   float groundHeight(float x, float z) const;
 };
 
-Island makeIsland(bool kinematicExtras, bool triggers = true);
+Island makeIsland(Extras extras, bool triggers = true, bool sensors = false);
+// A standing body's sensor, in the body's frame.
+ShapeDesc sensorShape();
 // Where extra body i is at step n of a kinematic run.
 Vec3 kinematicSpot(const ExtraBody& e, long step);
 
@@ -65,6 +86,7 @@ struct RawWorld {
   btRigidBody* sensor = nullptr;
   btTransform sensorLocal;
   std::vector<btRigidBody*> extras;
+  std::vector<btRigidBody*> extraSensors;
   long steps = 0;
   explicit RawWorld(const Island& island);
   ~RawWorld();

@@ -12,6 +12,9 @@
 //   BM_StepDynamicAsleep  the same, left to fall asleep as Bullet decides
 //   BM_StepKinematic      1,000 kinematic bodies each moved every step
 //   BM_Step*NoTriggers    the same without the world-limit volume and the sensor
+//   BM_StepStanding       500 kinematic capsules standing still on the terrain
+//   BM_StepStandingSensors  the same, each carrying a trigger sphere (island.h)
+//   BM_StepIslandOnly     the island without extra bodies, the floor of the others
 //   BM_Raycast / BM_RaycastAll / BM_OverlapSphere   on the awake dynamic island
 #include <benchmark/benchmark.h>
 
@@ -37,9 +40,10 @@ void keepAwake(btDiscreteDynamicsWorld& w) {
       if (!b->isStaticOrKinematicObject()) b->forceActivationState(DISABLE_DEACTIVATION);
 }
 
-std::unique_ptr<Worlds> build(bool kinematic, bool awake, bool triggers = true) {
+std::unique_ptr<Worlds> build(Extras extras, bool awake, bool triggers = true,
+                              bool sensors = false) {
   auto w = std::make_unique<Worlds>();
-  w->island = makeIsland(kinematic, triggers);
+  w->island = makeIsland(extras, triggers, sensors);
   w->ours = std::make_unique<OursWorld>(w->island);
   w->raw = std::make_unique<RawWorld>(w->island);
   if (awake) {
@@ -54,23 +58,35 @@ std::unique_ptr<Worlds> build(bool kinematic, bool awake, bool triggers = true) 
 }
 
 Worlds& dynamicAwake() {
-  static auto w = build(false, true);
+  static auto w = build(Extras::Dynamic, true);
   return *w;
 }
 Worlds& dynamicAsleep() {
-  static auto w = build(false, false);
+  static auto w = build(Extras::Dynamic, false);
   return *w;
 }
 Worlds& kinematic() {
-  static auto w = build(true, false);
+  static auto w = build(Extras::Walking, false);
   return *w;
 }
 Worlds& dynamicNoTriggers() {
-  static auto w = build(false, true, false);
+  static auto w = build(Extras::Dynamic, true, false);
   return *w;
 }
 Worlds& kinematicNoTriggers() {
-  static auto w = build(true, false, false);
+  static auto w = build(Extras::Walking, false, false);
+  return *w;
+}
+Worlds& standing() {
+  static auto w = build(Extras::Standing, false);
+  return *w;
+}
+Worlds& standingSensors() {
+  static auto w = build(Extras::Standing, false, true, true);
+  return *w;
+}
+Worlds& islandOnly() {
+  static auto w = build(Extras::None, false);
   return *w;
 }
 
@@ -236,6 +252,11 @@ void BM_StepDynamicNoTriggers(benchmark::State& s) {
 void BM_StepKinematicNoTriggers(benchmark::State& s) {
   paired(s, kinematicNoTriggers(), oursStep, rawStep);
 }
+void BM_StepStanding(benchmark::State& s) { paired(s, standing(), oursStep, rawStep); }
+void BM_StepStandingSensors(benchmark::State& s) {
+  paired(s, standingSensors(), oursStep, rawStep);
+}
+void BM_StepIslandOnly(benchmark::State& s) { paired(s, islandOnly(), oursStep, rawStep); }
 void BM_Raycast(benchmark::State& s) { paired(s, dynamicAwake(), oursRays, rawRays); }
 void BM_RaycastAll(benchmark::State& s) { paired(s, dynamicAwake(), oursRaysAll, rawRaysAll); }
 void BM_OverlapSphere(benchmark::State& s) { paired(s, dynamicAwake(), oursOverlaps, rawOverlaps); }
@@ -245,6 +266,9 @@ BENCHMARK(BM_StepDynamicAsleep)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_StepKinematic)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_StepDynamicNoTriggers)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_StepKinematicNoTriggers)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_StepStanding)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_StepStandingSensors)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_StepIslandOnly)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_RaycastAll)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond)->MinTime(1);
