@@ -78,8 +78,12 @@ App::App(AppOptions options) : options_(std::move(options)) {
   audio_ = std::make_unique<AudioModule>(engine, audio);
   engine.addSystem(audio_.get());
 
+  // Per-scene systems are made in this order: UI events, physics, navigation, particles,
+  // then the renderer, which draws what the others left.
   installUi(engine);
   installPhysics(engine);
+  installNavigation(engine);
+  installParticles(engine);
   RenderOptions render;
   render.gpu = options_.gpu;
   render.window.width = options_.width;
@@ -96,8 +100,6 @@ App::App(AppOptions options) : options_(std::move(options)) {
     screen.width = size.x;
     screen.height = size.y;
   }
-  installNavigation(engine);
-  installParticles(engine);
   registerAnimComponents(engine.registry);
 
   if (options_.registerGame) options_.registerGame(engine);

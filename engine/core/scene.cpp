@@ -277,9 +277,11 @@ void Scene::runPhysicsStepCallbacks() {
 }
 
 void Scene::runFirstRunsAndFrames() {
-  std::vector<Component*> due;
-  due.swap(firstRuns_);
-  for (Component* c : due) {
+  // The components queued so far; those a first run queues wait behind them for the next
+  // frame. By index: first runs may grow the queue. Erasing keeps its capacity.
+  const size_t due = firstRuns_.size();
+  for (size_t i = 0; i < due; ++i) {
+    Component* c = firstRuns_[i];
     if (!c) continue;
     c->firstRunQueued_ = false;
     if (c->firstRunDone_) continue;
@@ -287,6 +289,7 @@ void Scene::runFirstRunsAndFrames() {
     c->firstRunDone_ = true;
     c->onFirstRun();
   }
+  firstRuns_.erase(firstRuns_.begin(), firstRuns_.begin() + static_cast<std::ptrdiff_t>(due));
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];

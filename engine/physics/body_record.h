@@ -18,7 +18,9 @@ inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z
 inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
 
 // Bullet shapes of trigger shapes carry this user index, so that compound collisions
-// skip them (they are tested by physics_triggers.cpp instead).
+// skip them (they are tested by physics_triggers.cpp instead). Every Bullet shape also
+// carries its layer in user index 2 and the world's layer rows in its user pointer, so
+// that compound collisions can leave out children whose layers do not collide.
 constexpr int kTriggerShapeIndex = 1;
 // A collision flag of our own (Bullet's end at bit 11): the body has trigger shapes.
 constexpr int kHasTriggersFlag = 1 << 24;
@@ -29,6 +31,7 @@ struct ShapeRecord {
   std::unique_ptr<btStridingMeshInterface> meshInterface;  // triangle meshes only
   std::unique_ptr<btCollisionShape> shape;                 // empty when the data was unusable
   btTransform local = btTransform::getIdentity();          // in the body's frame, Bullet's origin
+  int layer = 0;  // what it collides and is found as: desc.layer, or the body's
   bool enabled = true;
   bool removed = false;  // a free slot, reused by the next addShape
   bool live() const { return enabled && !removed && shape; }
@@ -61,6 +64,10 @@ struct PhysicsWorld::Body {
   float angularDrag = 0.05f;
   bool useGravity = true;
   int layer = 0;
+  // The step (PhysicsWorld::stepCount() while it runs) for which the body was last moved,
+  // placed, reshaped or put into the world: trigger pairs of bodies that did not stir are
+  // not tested again.
+  long movedAt = -1;
   void* user = nullptr;
   std::vector<ShapeRecord> shapes;
   // The shape Bullet sees: one live shape placed at the body's origin is used as is,
@@ -98,6 +105,9 @@ struct PhysicsWorld::Body {
 inline PhysicsWorld::Body& PhysicsWorld::body(uint32_t slot) const {
   return chunks_[slot / kChunk][slot % kChunk];
 }
+
+// Marks between steps and at a step's start both name the step to come.
+inline void PhysicsWorld::markMoved(Body& b) { b.movedAt = stepCount_; }
 
 inline PhysicsWorld::Body* bodyOf(const btCollisionObject* o) {
   return static_cast<PhysicsWorld::Body*>(o->getUserPointer());

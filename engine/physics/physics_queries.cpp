@@ -12,19 +12,25 @@ namespace sky {
 
 namespace {
 
+// A body's group holds the layers of all its shapes: a body that passes may still have
+// shapes that do not (see wanted).
 bool passes(const btBroadphaseProxy* proxy, const QueryFilter& filter) {
   if (!(static_cast<uint32_t>(proxy->m_collisionFilterGroup) & filter.layerMask)) return false;
   if (filter.includeTriggers) return true;
   return bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject))->hasSolid();
 }
 
-// A compound's trigger child, when triggers are not wanted.
+bool wanted(const ShapeRecord& s, const QueryFilter& filter) {
+  return ((filter.layerMask >> s.layer) & 1u) && (filter.includeTriggers || !s.trigger());
+}
+
+// A shape hit that the filter leaves out: on another layer, or a trigger when triggers
+// are not wanted.
 bool skipped(const btCollisionWorld::LocalRayResult& r, const QueryFilter& filter) {
-  if (filter.includeTriggers) return false;
   const auto* body = bodyOf(r.m_collisionObject);
   const int shape =
       body->shapeOfChild(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-  return shape >= 0 && body->shapes[shape].trigger();
+  return shape >= 0 && !wanted(body->shapes[shape], filter);
 }
 
 // The ray as Bullet takes it; false for a ray that cannot hit anything.
@@ -106,7 +112,7 @@ struct SphereOverlap : public btBroadphaseAabbCallback {
     const btTransform& t = obj->getWorldTransform();
     for (size_t i = 0; i < body->shapes.size(); ++i) {
       const ShapeRecord& s = body->shapes[i];
-      if (!s.live() || (s.trigger() && !filter.includeTriggers) ||
+      if (!s.live() || !wanted(s, filter) ||
           !sphereTouches(s, body->shapeWorld(t, i), centre, radius))
         continue;
       found.push_back(ShapeRef{body->id(), static_cast<int>(i), body->user, s.desc.user});

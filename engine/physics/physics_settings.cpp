@@ -91,7 +91,12 @@ void PhysicsWorld::setLayer(BodyId id, int layer) {
     return;
   }
   b->layer = layer;
-  reinsert(*b);
+  for (ShapeRecord& r : b->shapes)
+    if (r.desc.layer < 0) {
+      r.layer = layer;
+      tagShape(*b, r);
+    }
+  reinsert(*b);  // new pairs for the new layers
 }
 
 // ---------------------------------------------------------------- layers

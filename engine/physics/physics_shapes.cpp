@@ -1,4 +1,5 @@
 // PhysicsWorld: the shapes of bodies, the collision shape Bullet sees, and mass.
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -14,7 +15,17 @@ bool isIdentity(const btTransform& t) {
   return t.getOrigin() == btVector3(0, 0, 0) && t.getBasis() == btMatrix3x3::getIdentity();
 }
 
+// Everything but the placement: two such descriptions make the same Bullet shape.
+bool sameGeometry(const ShapeDesc& a, const ShapeDesc& b) {
+  return a.type == b.type && a.halfExtents == b.halfExtents && a.radius == b.radius &&
+         a.height == b.height && a.axis == b.axis && a.mesh == b.mesh &&
+         a.heightField == b.heightField && a.isTrigger == b.isTrigger && a.layer == b.layer &&
+         a.user == b.user;
+}
+
 }  // namespace
+
+static btVector3 inertiaOf(const PhysicsWorld::Body& b);
 
 // ---------------------------------------------------------------- shapes
 
@@ -29,6 +40,11 @@ PhysicsWorld::Body* withShape(PhysicsWorld::Body* b, int shape) {
 // Builds the Bullet shape of record `index`; an unusable one stays in place, never live.
 void PhysicsWorld::buildRecord(Body& b, ShapeRecord& r, int index) {
   std::string error;
+  if (r.desc.layer < -1 || r.desc.layer >= kLayerCount) {
+    error += "layer " + std::to_string(r.desc.layer) + " is outside 0..31; the body's is used; ";
+    r.desc.layer = -1;
+  }
+  r.layer = r.desc.layer >= 0 ? r.desc.layer : b.layer;
   buildShape(r, error);
   bool concaveElsewhere = false;
   int others = 0;
@@ -44,8 +60,41 @@ void PhysicsWorld::buildRecord(Body& b, ShapeRecord& r, int index) {
     r.shape.reset();
     r.meshInterface.reset();
   }
-  if (r.shape) r.shape->setUserIndex(r.trigger() ? kTriggerShapeIndex : -1);
+  tagShape(b, r);
   if (!error.empty() && log_) log_->error("physics: shape " + std::to_string(index) + ": " + error);
+}
+
+void PhysicsWorld::tagShape(const Body&, ShapeRecord& r) {
+  if (!r.shape) return;
+  r.shape->setUserIndex(r.trigger() ? kTriggerShapeIndex : -1);
+  r.shape->setUserIndex2(r.layer);
+  r.shape->setUserPointer(layerRows_.data());
+}
+
+// A shape of a compound body that only moved: its child placement changes in place, so a
+// child collider carried along by an animation costs no new Bullet shapes. False when the
+// shape must be built anew.
+bool PhysicsWorld::placeShape(Body& b, int shape, const ShapeDesc& desc) {
+  ShapeRecord& r = b.shapes[shape];
+  if (!b.compound || !r.live() || !sameGeometry(r.desc, desc)) return false;
+  const auto child = std::find(b.childToShape.begin(), b.childToShape.end(), shape);
+  if (child == b.childToShape.end()) return false;
+  std::string error;
+  const btTransform local = shapePlacement(desc, error);
+  if (!error.empty()) return false;  // the full path reports it
+  r.desc.position = desc.position;
+  r.desc.rotation = desc.rotation;
+  r.local = local;
+  b.compound->updateChildTransform(static_cast<int>(child - b.childToShape.begin()), local, true);
+  btRigidBody& rb = *b.rb;
+  if (b.motion == Motion::Dynamic) {
+    rb.setMassProps(b.mass, inertiaOf(b));
+    rb.updateInertiaTensor();
+    rb.activate(true);
+  }
+  if (b.inWorld) bullet().updateSingleAabb(&rb);
+  markMoved(b);
+  return true;
 }
 
 int PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
@@ -83,7 +132,7 @@ void PhysicsWorld::removeShape(BodyId id, int shape) {
 
 void PhysicsWorld::setShape(BodyId id, int shape, const ShapeDesc& desc) {
   Body* b = withShape(find(id), shape);
-  if (!b) return;
+  if (!b || placeShape(*b, shape, desc)) return;
   ShapeRecord& r = b->shapes[shape];
   // The old Bullet shape stays alive until the body no longer refers to it.
   std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
@@ -117,6 +166,11 @@ bool PhysicsWorld::isShapeTrigger(BodyId id, int shape) const {
   return b && b->shapes[shape].trigger();
 }
 
+int PhysicsWorld::shapeLayer(BodyId id, int shape) const {
+  const Body* b = withShape(find(id), shape);
+  return b ? b->shapes[shape].layer : 0;
+}
+
 int PhysicsWorld::shapeCount(BodyId id) const {
   const Body* b = find(id);
   return b ? static_cast<int>(b->shapes.size()) : 0;
@@ -129,7 +183,8 @@ void* PhysicsWorld::shapeUser(BodyId id, int shape) const {
 
 // Gives the rigid body the collision shape of its live shapes.
 void PhysicsWorld::rebuildShape(Body& b) {
-  std::vector<int> on;
+  std::vector<int>& on = liveShapes_;
+  on.clear();
   b.solidShapes = b.triggerShapes = 0;
   for (size_t i = 0; i < b.shapes.size(); ++i) {
     if (!b.shapes[i].live()) continue;
@@ -165,6 +220,7 @@ void PhysicsWorld::rebuildShape(Body& b) {
         b.rb->getBroadphaseHandle(), bullet().getDispatcher());
     bullet().updateSingleAabb(&*b.rb);
   }
+  markMoved(b);
 }
 
 // The inertia of the solid shapes: Bullet's box approximation over their bounds.

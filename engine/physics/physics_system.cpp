@@ -72,9 +72,13 @@ Rigidbody* PhysicsSystem::ownerOf(Collider& c) const {
   return nullptr;
 }
 
-// The collider's shape, placed in its rigid body's frame (or its own object's when static),
-// with what it was made from noted in c.applied_. False when it has no shape to give.
-bool PhysicsSystem::describeShape(Collider& c, Rigidbody* owner, ShapeDesc& desc) {
+// What collider `c` gives the world: its fields, scale and layer, and where it is: in
+// its rigid body's frame, or its object's pose when it is static. The placement under a
+// rigid body is made from the local values of the objects from the collider up to the
+// body's, never from world poses, so a child that stays where it is in its body gives the
+// same numbers frame after frame however the body moves (world poses differ in their
+// last bits). Called each sync for every collider; allocates nothing.
+Collider::Applied PhysicsSystem::appliedOf(const Collider& c, const Rigidbody* owner) {
   const Transform& t = c.transform();
   Collider::Applied a;
   a.params = c.params();
@@ -82,17 +86,34 @@ bool PhysicsSystem::describeShape(Collider& c, Rigidbody* owner, ShapeDesc& desc
   a.trigger = c.isTrigger_;
   a.scale = t.lossyScale();
   a.layer = c.gameObject().layer();
-  a.position = t.position();
-  a.rotation = t.rotation();
-  if (owner && &owner->gameObject() != &c.gameObject()) {
-    const Transform& rt = owner->transform();
-    const Quat inv = glm::inverse(rt.rotation());
-    a.position = inv * (a.position - rt.position());
-    a.rotation = glm::normalize(inv * a.rotation);
-  } else if (owner) {
-    a.position = Vec3(0.0f);
-    a.rotation = identityRotation();
+  if (!owner) {
+    a.position = t.position();
+    a.rotation = t.rotation();
+    return a;
   }
+  const Transform& rt = owner->transform();
+  Vec3 p(0.0f);
+  Quat q = identityRotation();
+  const Transform* x = &t;
+  for (; x && x != &rt; x = x->parent()) {
+    p = x->localPosition() + x->localRotation() * (x->localScale() * p);
+    q = x->localRotation() * q;
+  }
+  if (x) {
+    a.position = rt.lossyScale() * p;  // the body's frame has the body's pose, not its scale
+    a.rotation = glm::normalize(q);
+  } else {  // moved out from under its body since it joined it: until it is attached anew
+    const Quat inv = glm::inverse(rt.rotation());
+    a.position = inv * (t.position() - rt.position());
+    a.rotation = glm::normalize(inv * t.rotation());
+  }
+  return a;
+}
+
+// The collider's shape, placed in its rigid body's frame (or its own object's when static),
+// with what it was made from noted in c.applied_. False when it has no shape to give.
+bool PhysicsSystem::describeShape(Collider& c, Rigidbody* owner, ShapeDesc& desc) {
+  const Collider::Applied a = appliedOf(c, owner);
   c.applied_ = a;
   if (!c.shape(a.scale, desc)) return false;
   if (owner && concave(desc)) {
@@ -105,6 +126,9 @@ bool PhysicsSystem::describeShape(Collider& c, Rigidbody* owner, ShapeDesc& desc
   if (owner) {
     desc.position = a.position + a.rotation * desc.position;
     desc.rotation = a.rotation;
+    // A child on a layer of its own collides and is found as that layer; a static
+    // collider's shape follows its body's layer.
+    desc.layer = a.layer;
   }
   return true;
 }
@@ -222,29 +246,13 @@ void PhysicsSystem::detach(Rigidbody& r) {
 
 // ---------------------------------------------------------------- syncing
 
-// A collider whose fields, scale, layer or placement changed gets its shape anew; a
-// static one that only moved is placed anew.
+// A collider whose fields, scale, layer or placement changed gets its shape anew (a child
+// that only moved in its body is placed anew in it); a static one that only moved is
+// placed anew. Called for every collider before each step and the first query of a
+// frame; a collider that did not change costs one comparison and allocates nothing.
 void PhysicsSystem::syncCollider(Collider& c) {
   Rigidbody* owner = c.rigidbody_;
-  const Transform& t = c.transform();
-  Collider::Applied now;
-  now.params = c.params();
-  now.center = c.center_;
-  now.trigger = c.isTrigger_;
-  now.scale = t.lossyScale();
-  now.layer = c.gameObject().layer();
-  if (owner && &owner->gameObject() == &c.gameObject()) {
-    now.position = Vec3(0.0f);
-    now.rotation = identityRotation();
-  } else if (owner) {
-    const Transform& rt = owner->transform();
-    const Quat inv = glm::inverse(rt.rotation());
-    now.position = inv * (t.position() - rt.position());
-    now.rotation = glm::normalize(inv * t.rotation());
-  } else {
-    now.position = t.position();
-    now.rotation = t.rotation();
-  }
+  const Collider::Applied now = appliedOf(c, owner);
   if (now == c.applied_ && c.shape_ >= 0) return;
   if (c.shape_ < 0) {  // had no shape: perhaps it has one now
     if (!(now.params == c.applied_.params) || now.scale != c.applied_.scale) {
@@ -253,7 +261,7 @@ void PhysicsSystem::syncCollider(Collider& c) {
     }
     return;
   }
-  Collider::Applied before = c.applied_;
+  const Collider::Applied before = c.applied_;
   if (!owner) {
     Collider::Applied placedOnly = before;
     placedOnly.position = now.position;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
 
@@ -71,6 +72,7 @@ class PhysicsSystem : public SceneSystem {
   Rigidbody* ownerOf(Collider& c) const;
   void addShape(Collider& c, Rigidbody* owner);
   void removeShape(Collider& c);
+  static Collider::Applied appliedOf(const Collider& c, const Rigidbody* owner);
   bool describeShape(Collider& c, Rigidbody* owner, ShapeDesc& desc);
   void syncCollider(Collider& c);
   void syncBody(Rigidbody& r);

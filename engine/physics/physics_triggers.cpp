@@ -72,13 +72,13 @@ float separation(const ShapeRecord& a, const btTransform& ta, const ShapeRecord&
 
 }  // namespace
 
-void PhysicsWorld::testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1,
-                                   bool moving) {
+void PhysicsWorld::testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
   const Body* a = bodyOf(o0);
   const Body* b = bodyOf(o1);
   if (a->slot > b->slot) std::swap(a, b);
-  if (!moving) {
-    // Both at rest: nothing can have changed since the last step.
+  if (!stirred(*a) && !stirred(*b)) {
+    // Neither moved, was reshaped or is awake (an enemy standing on the ground with its
+    // aim target, inside the world limits): nothing can have changed since the last step.
     auto it =
         std::lower_bound(touching_.begin(), touching_.end(), PairKey{a->slot, b->slot, 0, 0, 0});
     for (; it != touching_.end() && it->a == a->slot && it->b == b->slot; ++it)
@@ -93,7 +93,8 @@ void PhysicsWorld::testTriggerPair(const btCollisionObject* o0, const btCollisio
     const btTransform wa = a->shapeWorld(ta, i);
     for (size_t j = 0; j < b->shapes.size(); ++j) {
       const ShapeRecord& sb = b->shapes[j];
-      if (!sb.live() || !(sa.trigger() || sb.trigger())) continue;
+      if (!sb.live() || !(sa.trigger() || sb.trigger()) || !layersCollide(sa.layer, sb.layer))
+        continue;
       const float d = separation(sa, wa, sb, b->shapeWorld(tb, j));
       if (d > kTriggerSlack) continue;
       const PairKey key{a->slot, b->slot, static_cast<uint16_t>(i), static_cast<uint16_t>(j), 1};

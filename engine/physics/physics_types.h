@@ -49,7 +49,9 @@ struct HeightFieldData {
 
 // One collision shape of a body, placed in the body's frame. A trigger shape reports
 // overlaps and pushes nothing; a body's other shapes collide as usual. A triangle mesh or
-// a height field must be the only shape of a static body.
+// a height field must be the only shape of a static body. A shape may have a layer of its
+// own (a child object's collider on its own layer, moving with its parent's body): it
+// then collides and is found by queries as that layer, whatever the body's layer.
 struct ShapeDesc {
   ShapeType type = ShapeType::Box;
   Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
@@ -61,6 +63,7 @@ struct ShapeDesc {
   Vec3 position{0.0f, 0.0f, 0.0f};  // placement in the body's frame
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool isTrigger = false;
+  int layer = -1;        // 0..31; -1: the body's layer, following it when it changes
   void* user = nullptr;  // the caller's tag for this shape (a collider)
 
   static ShapeDesc box(Vec3 halfExtents);
@@ -75,6 +78,10 @@ struct ShapeDesc {
   }
   ShapeDesc& trigger(bool on = true) {
     isTrigger = on;
+    return *this;
+  }
+  ShapeDesc& onLayer(int l) {
+    layer = l;
     return *this;
   }
 };
@@ -95,9 +102,9 @@ struct BodyDesc {
   void* user = nullptr;  // the caller's tag for this body
 };
 
-// Which bodies a query sees.
+// Which shapes a query sees.
 struct QueryFilter {
-  uint32_t layerMask = 0xffffffffu;  // bit i: layer i
+  uint32_t layerMask = 0xffffffffu;  // bit i: shapes on layer i
   bool includeTriggers = true;       // trigger shapes too
 };
 

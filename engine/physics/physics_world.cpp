@@ -31,10 +31,12 @@ Quat normalizedOr(Quat q, Quat fallback) {
   return Quat(q.w / n, q.x / n, q.y / n, q.z / n);
 }
 
-// Pairs are made only between bodies whose layers collide, and only where something
-// can happen: a dynamic body is involved, or trigger shapes that are not static-on-static.
-// Called for every pair of overlapping bounds, so it reads only the proxies and the
-// objects' flags (kHasTriggersFlag is set by applyMassProps).
+// Pairs are made only between bodies with layers that collide (a body's group holds the
+// layers of all its shapes, its mask their rows: see insert), and only where something
+// can happen: a dynamic body is involved, or trigger shapes with a kinematic body. Static
+// and kinematic bodies never push each other, so a pair of them without triggers never
+// reaches the dispatcher. Called for every pair of overlapping bounds, so it reads only
+// the proxies and the objects' flags (kHasTriggersFlag is set by applyMassProps).
 struct LayerFilter : public btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -92,7 +94,9 @@ struct PhysicsWorld::Bullet {
     gCompoundChildShapePairCallback = &solidChildren;
     gCompoundCompoundChildShapePairCallback = &solidChildren;
   }
-  // Trigger shapes are tested by the world; solid shapes go through Bullet's manifolds.
+  // Trigger shapes are tested by the world; solid shapes go through Bullet's manifolds,
+  // except between two static or kinematic bodies (a pair that only their triggers made):
+  // neither can push the other, so Bullet's narrow phase has nothing to do for them.
   static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
                            const btDispatcherInfo& info) {
     const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -100,12 +104,21 @@ struct PhysicsWorld::Bullet {
     const Body* a = bodyOf(o0);
     const Body* b = bodyOf(o1);
     if (a->hasTriggers() || b->hasTriggers())
-      static_cast<Dispatcher&>(d).owner->testTriggerPair(o0, o1, d.needsCollision(o0, o1));
-    if (a->hasSolid() && b->hasSolid()) btCollisionDispatcher::defaultNearCallback(pair, d, info);
+      static_cast<Dispatcher&>(d).owner->testTriggerPair(o0, o1);
+    if (a->hasSolid() && b->hasSolid() &&
+        !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()))
+      btCollisionDispatcher::defaultNearCallback(pair, d, info);
   }
-  // Compound collisions leave out trigger children (Bullet calls this for every child).
+  // Compound collisions leave out trigger children and children whose layers do not
+  // collide (Bullet calls this for every child that a compound pairs with the other
+  // body's shape or children; see kTriggerShapeIndex for the tags).
   static bool solidChildren(const btCollisionShape* s0, const btCollisionShape* s1) {
-    return s0->getUserIndex() != kTriggerShapeIndex && s1->getUserIndex() != kTriggerShapeIndex;
+    if (s0->getUserIndex() == kTriggerShapeIndex || s1->getUserIndex() == kTriggerShapeIndex)
+      return false;
+    const auto* rows = static_cast<const uint32_t*>(s0->getUserPointer());
+    const int l0 = s0->getUserIndex2(), l1 = s1->getUserIndex2();
+    if (!rows || l0 < 0 || l1 < 0 || l0 >= kLayerCount || l1 >= kLayerCount) return true;
+    return (rows[l0] >> l1) & 1u;
   }
   btDefaultCollisionConfiguration config{poolSizes()};
   Dispatcher dispatcher;
@@ -263,13 +276,25 @@ void PhysicsWorld::removeBody(BodyId id) {
   --liveBodies_;
 }
 
+// The body's broadphase group holds the layers of its live shapes and its mask their
+// rows of the layer table, so two bodies pair when any two of their shapes could collide;
+// shape pairs are then told apart per shape (solidChildren, the trigger tests, queries).
 void PhysicsWorld::insert(Body& b) {
   if (b.inWorld || !b.enabled) return;
-  const int group = static_cast<int>(1u << b.layer);
-  const int mask = static_cast<int>(layerRows_[b.layer]);
-  bt_->world.addRigidBody(&*b.rb, group, mask);
+  uint32_t group = 0, mask = 0;
+  for (const ShapeRecord& r : b.shapes)
+    if (r.live()) {
+      group |= 1u << r.layer;
+      mask |= layerRows_[r.layer];
+    }
+  if (group == 0) {
+    group = 1u << b.layer;
+    mask = layerRows_[b.layer];
+  }
+  bt_->world.addRigidBody(&*b.rb, static_cast<int>(group), static_cast<int>(mask));
   if (!b.useGravity) b.rb->setGravity(btVector3(0, 0, 0));
   b.inWorld = true;
+  markMoved(b);  // its pairs are new
 }
 
 void PhysicsWorld::extract(Body& b) {
@@ -332,6 +357,7 @@ void PhysicsWorld::applyPendingMoves() {
     Body& b = body(slot);
     b.movePending = false;
     btRigidBody& rb = *b.rb;
+    const btTransform before = rb.getWorldTransform();
     // A kinematic body keeps its last pose as the interpolation start, so Bullet gives
     // it the velocity of this move; others are simply placed.
     if (!b.hasOffset) {
@@ -345,6 +371,7 @@ void PhysicsWorld::applyPendingMoves() {
       rb.setWorldTransform(b.bulletTransform(pose));
     }
     b.hasMovePosition = b.hasMoveRotation = false;
+    if (!(rb.getWorldTransform() == before)) markMoved(b);  // a move to where it stands is none
     if (b.motion != Motion::Kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
     if (b.motion == Motion::Dynamic) rb.activate(true);
     if (b.inWorld && b.motion == Motion::Static) bt_->world.updateSingleAabb(&rb);
@@ -384,6 +411,12 @@ void PhysicsWorld::setPose(BodyId id, Vec3 p, Quat q) {
   rb.setInterpolationWorldTransform(rb.getWorldTransform());
   if (b->motion == Motion::Dynamic) rb.activate(true);
   if (b->inWorld) bt_->world.updateSingleAabb(&rb);
+  markMoved(*b);
+}
+
+bool PhysicsWorld::stirred(const Body& b) const {
+  if (b.movedAt == stepCount_) return true;
+  return b.motion == Motion::Dynamic && b.rb->isActive();
 }
 
 void PhysicsWorld::movePosition(BodyId id, Vec3 p) {

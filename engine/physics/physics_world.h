@@ -4,7 +4,10 @@
 // forces · body settings · layers · queries.
 //
 // Shapes marked as triggers report overlaps (trigger enter/exit) and push nothing; the
-// other shapes of the same body collide as usual. Shapes of one body never pair.
+// other shapes of the same body collide as usual. Shapes of one body never pair. Each
+// shape collides and is found by queries as its own layer (the body's unless it names
+// one). Kinematic and static bodies never push each other and report no collisions with
+// each other; their trigger shapes report overlaps with both.
 //
 // One world per scene. The frame loop calls step(fixedDt) once per fixed step with no
 // substeps, so the same calls give the same results, run after run. Everything here runs
@@ -58,12 +61,14 @@ class PhysicsWorld {
   int addShape(BodyId id, const ShapeDesc& shape);
   // Its pairs end at once (exits for trigger pairs).
   void removeShape(BodyId id, int shape);
-  // New size, placement or trigger flag; pairs that go on touching go on.
+  // New size, placement, layer or trigger flag; pairs that go on touching go on. A new
+  // placement alone of a shape that shares its body is made in place, allocating nothing.
   void setShape(BodyId id, int shape, const ShapeDesc& desc);
   // A switched-off shape keeps its index; its pairs end at once.
   void setShapeEnabled(BodyId id, int shape, bool enabled);
   bool isShapeEnabled(BodyId id, int shape) const;
   bool isShapeTrigger(BodyId id, int shape) const;
+  int shapeLayer(BodyId id, int shape) const;  // its own, or the body's; 0 for none
   int shapeCount(BodyId id) const;  // indices run below this; removed ones included
   void* shapeUser(BodyId id, int shape) const;
 
@@ -116,10 +121,11 @@ class PhysicsWorld {
   bool useGravity(BodyId id) const;
   void setUseGravity(BodyId id, bool on);
   int layer(BodyId id) const;
+  // Shapes without a layer of their own follow the body's.
   void setLayer(BodyId id, int layer);
 
   // ---- layers ----
-  // Whether bodies on layers a and b touch (both ways). All pairs do by default.
+  // Whether shapes on layers a and b touch (both ways). All pairs do by default.
   void setLayersCollide(int a, int b, bool collide);
   bool layersCollide(int a, int b) const;
   // Row i: bit j set when layers i and j collide; a pair collides only when both of its
@@ -152,13 +158,16 @@ class PhysicsWorld {
   void reinsert(Body& b);
   void rebuildShape(Body& b);
   void buildRecord(Body& b, ShapeRecord& r, int index);
+  void tagShape(const Body& b, ShapeRecord& r);  // its layer and trigger flag, for Bullet
+  bool placeShape(Body& b, int shape, const ShapeDesc& desc);
   void applyMassProps(Body& b);
+  void markMoved(Body& b);             // body_record.h
+  bool stirred(const Body& b) const;  // moved for this step, or awake
   void applyPendingMoves();
   void refreshAabbs();
   void collectContacts();
-  // Called by the dispatcher during a step for a trigger pair whose bounds overlap;
-  // `moving` is false when both bodies are at rest.
-  void testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1, bool moving);
+  // Called by the dispatcher during a step for a trigger pair whose bounds overlap.
+  void testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
   void forgetPairs(uint32_t slot, int shape);  // shape -1: all shapes of the body
   ShapeRef refOf(uint32_t slot, int shape) const;
 
@@ -171,6 +180,7 @@ class PhysicsWorld {
   std::vector<uint32_t> freeSlots_;
   int liveBodies_ = 0;
   std::vector<uint32_t> pendingMoves_;  // slots with a move for the next step
+  std::vector<int> liveShapes_;         // rebuildShape's list, kept to reuse its storage
   std::array<uint32_t, kLayerCount> layerRows_;
   std::vector<ContactEvent> events_;
   long stepCount_ = 0;

@@ -141,8 +141,7 @@ struct SphereTriangleTest : public btTriangleCallback {
 
 }  // namespace
 
-bool buildShape(ShapeRecord& r, std::string& error) {
-  const ShapeDesc& d = r.desc;
+btTransform shapePlacement(const ShapeDesc& d, std::string& error) {
   Quat q = d.rotation;
   const float qn = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
   if (!std::isfinite(qn) || qn < 1e-6f) {
@@ -156,7 +155,12 @@ bool buildShape(ShapeRecord& r, std::string& error) {
     error += "shape position is not finite; ";
     p = Vec3(0.0f);
   }
-  r.local = toBt(p, q);
+  return toBt(p, q);
+}
+
+bool buildShape(ShapeRecord& r, std::string& error) {
+  const ShapeDesc& d = r.desc;
+  r.local = shapePlacement(d, error);
   r.shape.reset();
   r.meshInterface.reset();
   switch (d.type) {

@@ -12,6 +12,9 @@ namespace sky {
 // clamped and reported in `error`; unusable data (an empty mesh, a height field whose
 // sample count does not match) leaves r.shape empty and returns false.
 bool buildShape(ShapeRecord& r, std::string& error);
+// Where a shape of this description sits in its body; a bad placement is reported in
+// `error` and replaced by the identity's part. Allocates only to report.
+btTransform shapePlacement(const ShapeDesc& d, std::string& error);
 
 // Distance from world point `p` to a convex shape placed at `shapeWorld`; 0 inside.
 float distanceToConvex(const ShapeRecord& r, const btTransform& shapeWorld, const btVector3& p);

@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/each_component.h"
 #include "engine/ui/graphics.h"
 
 namespace sky {
@@ -27,12 +28,12 @@ void CanvasGroup::setShown(bool shown) {
 GroupState effectiveGroup(const GameObject& object) {
   GroupState s;
   for (const Transform* t = &object.transform(); t; t = t->parent())
-    for (auto* g : t->gameObject().getComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
-      s.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-      s.interactable = s.interactable && g->interactable;
-      s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
-    }
+    forEachComponent<CanvasGroup>(t->gameObject(), [&s](const CanvasGroup& g) {
+      if (!g.enabled()) return;
+      s.alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+      s.interactable = s.interactable && g.interactable;
+      s.blocksRaycasts = s.blocksRaycasts && g.blocksRaycasts;
+    });
   return s;
 }
 

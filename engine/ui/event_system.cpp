@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/ui/each_component.h"
 #include "engine/ui/graphics.h"
 
 namespace sky {
@@ -11,17 +12,16 @@ namespace sky {
 namespace {
 
 bool isRaycastTarget(const GameObject& g) {
-  for (auto* i : g.getComponents<Image>())
-    if (i->enabled() && i->raycastTarget) return true;
-  for (auto* t : g.getComponents<Text>())
-    if (t->enabled() && t->raycastTarget) return true;
-  return false;
+  bool target = false;
+  forEachComponent<Image>(g, [&](const Image& i) { target |= i.enabled() && i.raycastTarget; });
+  forEachComponent<Text>(g, [&](const Text& t) { target |= t.enabled() && t.raycastTarget; });
+  return target;
 }
 
 bool canvasEnabled(const GameObject& g) {
-  for (auto* c : g.getComponents<Canvas>())
-    if (!c->enabled()) return false;
-  return true;
+  bool enabled = true;
+  forEachComponent<Canvas>(g, [&](const Canvas& c) { enabled = enabled && c.enabled(); });
+  return enabled;
 }
 
 bool handles(Component& c, std::uint32_t event) {
@@ -94,7 +94,7 @@ std::string UiEventSystem::injectPointer(std::string_view action, int id, Vec2 p
 // The canvases not inside another canvas, in draw order. Rescanned at each stage's start
 // (not per pointer event): the scene may hold thousands of objects that are not UI.
 void UiEventSystem::findRootCanvases() {
-  std::vector<std::pair<int, GameObject*>> roots;
+  roots_.clear();
   for (auto& o : scene_.objects()) {
     GameObject& g = *o;
     if (g.isTemplate() || g.isDestroyed()) continue;
@@ -102,15 +102,18 @@ void UiEventSystem::findRootCanvases() {
     if (!canvas) continue;
     Transform* p = g.transform().parent();
     if (p && canvasOf(p->gameObject())) continue;  // drawn with its outer canvas
-    roots.push_back({canvas->sortOrder, &g});
+    roots_.push_back({canvas->sortOrder, roots_.size(), &g});
   }
-  std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  // Sort order, then creation order: a stable sort, but std::stable_sort takes a heap buffer.
+  std::sort(roots_.begin(), roots_.end(), [](const RootCanvas& a, const RootCanvas& b) {
+    return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.created < b.created;
+  });
   rootCanvases_.clear();
-  for (auto& r : roots) rootCanvases_.push_back(r.second->selfRef());
+  for (const RootCanvas& r : roots_) rootCanvases_.push_back(r.object->selfRef());
 }
 
-std::vector<UiEventSystem::Element> UiEventSystem::collectElements() {
-  std::vector<Element> out;
+void UiEventSystem::collectElements(std::vector<Element>& out) {
+  out.clear();
   for (auto& root : rootCanvases_) {
     GameObject* g = root.get();
     if (!g || g->isDestroyed() || !g->activeInHierarchy()) continue;
@@ -118,17 +121,16 @@ std::vector<UiEventSystem::Element> UiEventSystem::collectElements() {
     if (Transform* p = g->transform().parent()) above = effectiveGroup(p->gameObject());
     collect(*g, above, out);
   }
-  return out;
 }
 
 void UiEventSystem::collect(GameObject& g, GroupState group, std::vector<Element>& out) {
   if (!g.activeSelf() || g.isDestroyed() || !canvasEnabled(g)) return;
-  for (auto* cg : g.getComponents<CanvasGroup>()) {
-    if (!cg->enabled()) continue;
-    group.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
-    group.interactable = group.interactable && cg->interactable;
-    group.blocksRaycasts = group.blocksRaycasts && cg->blocksRaycasts;
-  }
+  forEachComponent<CanvasGroup>(g, [&group](const CanvasGroup& cg) {
+    if (!cg.enabled()) return;
+    group.alpha *= std::clamp(cg.alpha, 0.0f, 1.0f);
+    group.interactable = group.interactable && cg.interactable;
+    group.blocksRaycasts = group.blocksRaycasts && cg.blocksRaycasts;
+  });
   out.push_back({&g, group});
   const size_t n = g.transform().childCount();
   for (size_t i = 0; i < n; ++i) collect(g.transform().child(i)->gameObject(), group, out);
@@ -136,8 +138,8 @@ void UiEventSystem::collect(GameObject& g, GroupState group, std::vector<Element
 
 GameObject* UiEventSystem::raycast(Vec2 position) {
   if (!inStage_) findRootCanvases();
-  const auto elements = collectElements();
-  for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+  collectElements(raycastElements_);
+  for (auto it = raycastElements_.rbegin(); it != raycastElements_.rend(); ++it)
     if (it->group.blocksRaycasts && isRaycastTarget(*it->object) &&
         uiRect(*it->object).contains(position))
       return it->object;
@@ -147,8 +149,9 @@ GameObject* UiEventSystem::raycast(Vec2 position) {
 void UiEventSystem::layout() {
   const Screen s = screenOf(scene_.engine());
   const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
-  for (const Element& e : collectElements())
-    for (auto* p : e.object->getComponents<RectPlacement>()) p->applyAnchor(size);
+  collectElements(elements_);
+  for (const Element& e : elements_)
+    forEachComponent<RectPlacement>(*e.object, [size](RectPlacement& p) { p.applyAnchor(size); });
 }
 
 // ---- the frame ----
@@ -164,9 +167,10 @@ void UiEventSystem::beginFrame() {
   if (openDropdown_ && !openDropdown_->isInteractable()) openDropdown_.reset();
   layout();
   readDevices();
-  std::vector<Injected> queue;
-  queue.swap(injected_);
-  for (const Injected& e : queue) dispatch(e.action, e.id, e.position);
+  // Events injected by the handlers wait in injected_ for the next frame.
+  dispatching_.swap(injected_);
+  for (const Injected& e : dispatching_) dispatch(e.action, e.id, e.position);
+  dispatching_.clear();
   inStage_ = false;
 }
 
@@ -276,64 +280,69 @@ void UiEventSystem::openDropdown(Dropdown& dropdown) {
 
 void UiEventSystem::drawGui() {
   findRootCanvases();
-  for (const Element& e : collectElements()) {
-    for (auto* s : e.object->getComponents<Slider>()) s->refreshVisuals();
-    for (auto* t : e.object->getComponents<Toggle>()) t->refreshVisuals();
-    for (auto* d : e.object->getComponents<Dropdown>()) d->refreshVisuals();
+  collectElements(elements_);
+  for (const Element& e : elements_) {
+    forEachComponent<Slider>(*e.object, [](Slider& s) { s.refreshVisuals(); });
+    forEachComponent<Toggle>(*e.object, [](Toggle& t) { t.refreshVisuals(); });
+    forEachComponent<Dropdown>(*e.object, [](Dropdown& d) { d.refreshVisuals(); });
   }
 }
 
 // ---- drawing ----
 
-UiDrawList UiEventSystem::buildDrawList() {
+const UiDrawList& UiEventSystem::buildDrawList() {
   findRootCanvases();
-  UiDrawList out;
-  for (const Element& e : collectElements()) {
+  collectElements(elements_);
+  drawList_.clear();
+  for (const Element& e : elements_) {
     if (e.group.alpha <= 0) continue;
     const Rect rect = uiRect(*e.object);
     for (auto& c : e.object->components()) {
       if (c->isDestroyed() || !c->enabled()) continue;
       if (auto* image = dynamic_cast<Image*>(c.get())) {
-        UiDrawItem item;
+        glm::vec4 colour =
+            image->colour * (image->sprite ? image->sprite->colour : glm::vec4(1.0f));
+        colour.a *= e.group.alpha;
+        const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        if (!(colour.a > 0 && fill > 0)) continue;
+        UiDrawItem& item = drawList_.add();
         item.rect = rect;
         item.sprite = image->sprite;
-        item.colour = image->colour * (image->sprite ? image->sprite->colour : glm::vec4(1.0f));
-        item.colour.a *= e.group.alpha;
-        item.fillAmount = std::clamp(image->fillAmount, 0.0f, 1.0f);
-        if (item.colour.a > 0 && item.fillAmount > 0) out.push_back(std::move(item));
+        item.colour = colour;
+        item.fillAmount = fill;
       } else if (auto* text = dynamic_cast<Text*>(c.get()); text && !text->text.empty()) {
-        UiDrawItem item;
+        const glm::vec4 colour = fade(text->colour, e.group.alpha);
+        if (!(colour.a > 0)) continue;
+        UiDrawItem& item = drawList_.add();
         item.kind = UiDrawItem::Kind::Text;
         item.rect = rect;
-        item.colour = fade(text->colour, e.group.alpha);
-        item.text = text->text;
+        item.colour = colour;
+        item.text = text->text;  // into last frame's buffer
         item.fontSize = text->fontSize;
         item.alignment = text->alignment;
-        if (item.colour.a > 0) out.push_back(std::move(item));
       }
     }
   }
-  appendDropdownItems(out);
-  for (const UiDrawItem& item : gui_.items()) out.push_back(item);
-  return out;
+  appendDropdownItems();
+  for (const UiDrawItem& item : gui_.items()) drawList_.add(item);
+  return drawList_.list();
 }
 
-void UiEventSystem::appendDropdownItems(UiDrawList& out) {
+void UiEventSystem::appendDropdownItems() {
   Dropdown* list = openDropdown_.get();
   if (!list) return;
   for (int i = 0; i < static_cast<int>(list->options.size()); ++i) {
-    UiDrawItem back;
+    UiDrawItem& back = drawList_.add();
     back.rect = list->optionRect(i);
     back.sprite = list->optionSprite;
     back.colour = i == list->value ? glm::vec4(0.25f, 0.4f, 0.6f, 0.95f)
                                    : glm::vec4(0.12f, 0.14f, 0.18f, 0.95f);
-    UiDrawItem label;
+    const Rect rect = back.rect;  // `back` may move when the list grows
+    UiDrawItem& label = drawList_.add();
     label.kind = UiDrawItem::Kind::Text;
-    label.rect = back.rect;
+    label.rect = rect;
     label.text = list->options[i];
-    label.fontSize = static_cast<int>(std::max(10.0f, back.rect.height * 0.5f));
-    out.push_back(std::move(back));
-    out.push_back(std::move(label));
+    label.fontSize = static_cast<int>(std::max(10.0f, rect.height * 0.5f));
   }
 }
 

@@ -59,8 +59,9 @@ class UiEventSystem final : public SceneSystem {
   ImmediateGui& gui() { return gui_; }
 
   // The frame's draw list: canvases in order, then an open drop-down list, then the
-  // immediate-mode GUI. The renderer calls it in its own stage-6 step (after onGui).
-  UiDrawList buildDrawList();
+  // immediate-mode GUI. The renderer calls it in its own stage-6 step (after onGui). The
+  // list is this system's own buffer, valid until the next call.
+  const UiDrawList& buildDrawList();
 
   // Called by Dropdown on click: opens its list (closes it when it is the one open).
   void openDropdown(Dropdown& dropdown);
@@ -85,9 +86,15 @@ class UiEventSystem final : public SceneSystem {
     int id;
     Vec2 position;
   };
+  struct RootCanvas {
+    int sortOrder;
+    size_t created;  // rank in the scene's creation order
+    GameObject* object;
+  };
 
   void findRootCanvases();
-  std::vector<Element> collectElements();
+  // The UI tree in draw order into `out` (cleared first; it keeps its capacity).
+  void collectElements(std::vector<Element>& out);
   void collect(GameObject& object, GroupState group, std::vector<Element>& out);
   void layout();
   void readDevices();
@@ -95,7 +102,7 @@ class UiEventSystem final : public SceneSystem {
   void pointerDown(int id, Vec2 position);
   void pointerDrag(int id, Vec2 position);
   void pointerUp(int id, Vec2 position, bool mayClick = true);
-  void appendDropdownItems(UiDrawList& out);
+  void appendDropdownItems();  // into drawList_
 
   Scene& scene_;
   ImmediateGui gui_;
@@ -106,6 +113,14 @@ class UiEventSystem final : public SceneSystem {
   bool buttonSpriteLooked_ = false;
   std::vector<Ref<GameObject>> rootCanvases_;
   bool inStage_ = false;  // inside beginFrame: rootCanvases_ is current
+
+  // Buffers refilled every frame; they keep their capacity so that a steady UI costs no
+  // heap allocation.
+  std::vector<RootCanvas> roots_;         // findRootCanvases
+  std::vector<Element> elements_;         // layout, drawGui, buildDrawList
+  std::vector<Element> raycastElements_;  // raycast: callbacks may call it during a walk
+  std::vector<Injected> dispatching_;     // the injected events beginFrame dispatches
+  UiDrawBuffer drawList_;
 };
 
 }  // namespace sky

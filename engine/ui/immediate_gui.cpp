@@ -9,22 +9,20 @@ bool ImmediateGui::button(const Rect& rect, std::string_view label) {
   bool pressed = false;
   for (const Release& r : releases_)
     if (rect.contains(r.press) && rect.contains(r.release)) pressed = true;
-  UiDrawItem back;
+  UiDrawItem& back = items_.add();
   back.rect = rect;
   back.sprite = buttonSprite;
   if (!buttonSprite) back.colour = glm::vec4(0.2f, 0.25f, 0.3f, 0.85f);
-  items_.push_back(std::move(back));
   this->label(rect, label);
   return pressed;
 }
 
 void ImmediateGui::label(const Rect& rect, std::string_view text) {
-  UiDrawItem item;
+  UiDrawItem& item = items_.add();
   item.kind = UiDrawItem::Kind::Text;
   item.rect = rect;
-  item.text = std::string(text);
+  item.text.assign(text);  // into last frame's buffer
   item.fontSize = static_cast<int>(std::max(8.0f, rect.height * 0.5f));
-  items_.push_back(std::move(item));
 }
 
 Rect ImmediateGui::fromTopLeft(float x, float y, float width, float height) const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,8 @@ class ImmediateGui {
   // down, as screen pixels with the origin bottom-left.
   Rect fromTopLeft(float x, float y, float width, float height) const;
 
-  const std::vector<UiDrawItem>& items() const { return items_; }
+  // This frame's items so far; valid until the next button, label or beginFrame.
+  std::span<const UiDrawItem> items() const { return items_.items(); }
 
   // ---- called by UiEventSystem ----
   // Start of a frame (stage 1): forgets last frame's items and releases.
@@ -41,7 +43,7 @@ class ImmediateGui {
     Vec2 release;
   };
   std::vector<Release> releases_;
-  std::vector<UiDrawItem> items_;
+  UiDrawBuffer items_;
   float screenHeight_ = 720;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/render/camera_component.h"
 #include "engine/render/render_module.h"
+#include "engine/scene/scene_manager.h"
 #include "tests/support/scenario.h"
 
 namespace sky::test {
@@ -70,6 +71,35 @@ TEST(LevelPicture, SkyAboveGroundBelowAndTheHelicopterWhereItsProjectionSays) {
     }
   EXPECT_TRUE(yellow) << "no helicopter pixels near (" << s.x << ", " << s.y << ")";
   stbi_image_free(px);
+}
+
+TEST(LevelPicture, ParticleEffectsAreDrawnInFrontOfTheCamera) {
+  TempDataDir data;
+  AppOptions options;
+  options.dataDir = data.path();
+  options.registerGame = registerGame;
+  options.gpu = true;
+  App app(options);
+  if (!app.render().device()) GTEST_SKIP() << "no OpenGL context here";
+  ASSERT_EQ(app.scenes->loader().loadProject(), "");
+  std::string err;
+  auto scene = app.scenes->loader().buildFromText(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
+       "components": [{"type": "Camera", "backgroundColor": [0, 0, 0, 1]}]},
+      {"name": "Smoke", "components": [{"type": "ParticleSystem", "effect": "grey_smoke", "playOnAwake": true}]}]})",
+                                                  "effects.json", "effects", err);
+  ASSERT_TRUE(scene) << err;
+  app.engine.switchScene(std::move(scene));
+  for (int i = 0; i < 40; ++i) app.frame(1.0 / 60);
+  const std::string path = data.path() + "/effects.png";
+  ASSERT_EQ(app.screenshot(path), "");
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  long lit = 0;
+  for (int i = 0; i < w * h; ++i) lit += px[i * 3] + px[i * 3 + 1] + px[i * 3 + 2] > 30;
+  stbi_image_free(px);
+  EXPECT_GT(lit, 50) << "the smoke puffs show on the black background";
 }
 
 }  // namespace sky::test
