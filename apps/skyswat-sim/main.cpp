@@ -37,14 +37,16 @@ long parseLong(const std::string& flag, const std::string& v, long min) {
   char* end = nullptr;
   errno = 0;
   const long x = std::strtol(v.c_str(), &end, 10);
-  if (v.empty() || *end || errno || x < min) fail(flag + ": expected an integer >= " + std::to_string(min) + ", got \"" + v + "\"");
+  if (v.empty() || *end || errno || x < min)
+    fail(flag + ": expected an integer >= " + std::to_string(min) + ", got \"" + v + "\"");
   return x;
 }
 
 double parseSeconds(const std::string& flag, const std::string& v) {
   char* end = nullptr;
   const double x = std::strtod(v.c_str(), &end);
-  if (v.empty() || *end || !std::isfinite(x) || x <= 0) fail(flag + ": expected a positive number, got \"" + v + "\"");
+  if (v.empty() || *end || !std::isfinite(x) || x <= 0)
+    fail(flag + ": expected a positive number, got \"" + v + "\"");
   return x;
 }
 
@@ -70,28 +72,40 @@ int main(int argc, char** argv) {
       if (i + 1 >= args.size()) fail(a + ": missing value");
       return args[++i];
     };
-    if (a == "--scene") sim.scene = value();
-    else if (a == "--seed") app.seed = static_cast<uint64_t>(parseLong(a, value(), 0));
-    else if (a == "--dt") sim.dt = parseSeconds(a, value());
-    else if (a == "--frames") sim.frames = parseLong(a, value(), 1), haveFrames = true;
-    else if (a == "--seconds") seconds = parseSeconds(a, value());
-    else if (a == "--script") scriptFile = value();
-    else if (a == "--data-dir") app.dataDir = value();
-    else if (a == "--content") app.contentDir = value();
-    else if (a == "--trace") traces.push_back(value());
-    else if (a == "--trace-every") sim.traceEvery = parseLong(a, value(), 1);
+    if (a == "--scene")
+      sim.scene = value();
+    else if (a == "--seed")
+      app.seed = static_cast<uint64_t>(parseLong(a, value(), 0));
+    else if (a == "--dt")
+      sim.dt = parseSeconds(a, value());
+    else if (a == "--frames")
+      sim.frames = parseLong(a, value(), 1), haveFrames = true;
+    else if (a == "--seconds")
+      seconds = parseSeconds(a, value());
+    else if (a == "--script")
+      scriptFile = value();
+    else if (a == "--data-dir")
+      app.dataDir = value();
+    else if (a == "--content")
+      app.contentDir = value();
+    else if (a == "--trace")
+      traces.push_back(value());
+    else if (a == "--trace-every")
+      sim.traceEvery = parseLong(a, value(), 1);
     else if (a == "--resolution") {
       const std::string v = value();
       int w = 0, h = 0;
       char x = 0, extra = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 16 || h < 16 || w > 16384 || h > 16384)
+      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 16 ||
+          h < 16 || w > 16384 || h > 16384)
         fail("--resolution: expected WxH, got \"" + v + "\"");
       app.width = w;
       app.height = h;
     } else if (a == "--screenshot") {
       const std::string v = value();
       const auto colon = v.find(':');
-      if (colon == std::string::npos || colon + 1 == v.size()) fail("--screenshot: expected FRAME:PATH");
+      if (colon == std::string::npos || colon + 1 == v.size())
+        fail("--screenshot: expected FRAME:PATH");
       screenshots.push_back({parseLong(a, v.substr(0, colon), 0), v.substr(colon + 1)});
     } else {
       fail("unknown argument \"" + a + "\" (see --help)");

@@ -11,10 +11,10 @@
 
 #include "engine/app/app.h"
 #include "engine/app/sdl_platform.h"
-#include "engine/render/render_module.h"
 #include "engine/render/render_device.h"
-#include "engine/scene/scene_manager.h"
+#include "engine/render/render_module.h"
 #include "engine/render/window.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "game/game_registry.h"
 
@@ -25,7 +25,8 @@ const char* kUsage =
     "               [--data-dir DIR] [--log-file PATH] [--seed N] [--help] [--version]\n"
     "Starts at the main menu (Main_Menu); --scene scene_01 goes straight to the level.\n"
     "Keys: Space/Left Shift climb and descend, A/D turn, W/S pitch, F fire, T engine,\n"
-    "F11 fullscreen, Escape back to the menu. The mouse drags the on-screen sticks; a game controller works too.\n";
+    "F11 fullscreen, Escape back to the menu. The mouse drags the on-screen sticks; a game "
+    "controller works too.\n";
 
 [[noreturn]] void usageError(const std::string& message) {
   std::cerr << "skyswat: " << message << "\n" << kUsage;
@@ -34,7 +35,8 @@ const char* kUsage =
 
 // $XDG_STATE_HOME/skyswat, else ~/.local/state/skyswat.
 std::string stateFolder() {
-  if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/') return std::string(x) + "/skyswat";
+  if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/')
+    return std::string(x) + "/skyswat";
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/state/skyswat";
   return "skyswat-state";
 }
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
       const std::string v = value();
       int w = 0, h = 0;
       char x = 0, extra = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 320 || h < 240 || w > 16384 || h > 16384)
+      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 320 ||
+          h < 240 || w > 16384 || h > 16384)
         usageError("--resolution: expected WxH (at least 320x240), got \"" + v + "\"");
       options.width = w;
       options.height = h;
@@ -104,7 +107,8 @@ int main(int argc, char** argv) {
 
   sky::RenderDevice* device = app.render().device();
   if (!device) {
-    std::cerr << "skyswat: no window could be opened (see the log above); try skyswat-sim for a headless run\n";
+    std::cerr << "skyswat: no window could be opened (see the log above); try skyswat-sim for a "
+                 "headless run\n";
     return 1;
   }
   sky::Window* window = &device->window();
@@ -142,7 +146,8 @@ int main(int argc, char** argv) {
       for (const char* tag : {"JoystickA", "JoystickB"})
         if (sky::GameObject* stick = app.engine.scene().findWithTag(tag))
           if (auto* group = stick->getComponent<sky::CanvasGroup>())
-            group->alpha += (target - group->alpha) * std::min(1.0f, 8.0f * app.engine.time.unscaledDeltaTime);
+            group->alpha +=
+                (target - group->alpha) * std::min(1.0f, 8.0f * app.engine.time.unscaledDeltaTime);
     }
   };
 

@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kPrefix = "model:";
 
 // "model:NAME/PART" -> the model and (maybe) one part; nullptr when it names no model.
-const ModelData* lookUp(ModelCatalog& models, const std::string& asset, std::string& part, std::string& error) {
+const ModelData* lookUp(ModelCatalog& models, const std::string& asset, std::string& part,
+                        std::string& error) {
   if (asset.rfind(kPrefix, 0) != 0) return nullptr;
   std::string name = asset.substr(std::string(kPrefix).size());
   if (auto slash = name.find('/'); slash != std::string::npos) {
@@ -40,7 +41,8 @@ void appendPart(const ModelPart& p, TriangleMeshData& out) {
 class ModelNavSource final : public NavGeometrySource {
  public:
   explicit ModelNavSource(ModelCatalog& m) : models_(m) {}
-  void collect(Scene& scene, uint32_t walkableMask, uint32_t obstacleMask, NavGeometry& out) override {
+  void collect(Scene& scene, uint32_t walkableMask, uint32_t obstacleMask,
+               NavGeometry& out) override {
     std::vector<glm::vec3> verts;
     std::vector<uint32_t> tris;
     for (auto& o : scene.objects()) {
@@ -58,7 +60,8 @@ class ModelNavSource final : public NavGeometrySource {
         if (!mr->part.empty() && p.name != mr->part) continue;
         if (p.name == "sea") continue;  // nobody walks on water
         const auto base = static_cast<uint32_t>(verts.size());
-        for (auto& v : p.mesh.vertices) verts.push_back(glm::vec3(toWorld * glm::vec4(v.position + p.pivot, 1)));
+        for (auto& v : p.mesh.vertices)
+          verts.push_back(glm::vec3(toWorld * glm::vec4(v.position + p.pivot, 1)));
         for (auto i : p.mesh.indices) tris.push_back(base + i);
       }
       if (!tris.empty()) out.add(verts, tris, walkable);
@@ -73,24 +76,25 @@ class ModelNavSource final : public NavGeometrySource {
 
 std::unique_ptr<NavGeometrySource> installModelGeometry(Engine& engine, ModelCatalog& models) {
   const std::string contentDir = engine.assets.contentDir;
-  engine.assets.addLoader<TriangleMeshData>([&models, contentDir](const std::string& name, std::string& error)
-                                                -> std::shared_ptr<TriangleMeshData> {
-    std::string part;
-    const ModelData* m = lookUp(models, name, part, error);
-    if (!m) {
-      if (!error.empty()) return nullptr;
-      error = "collider meshes come from models: expected \"model:NAME\", got \"" + name + "\"";
-      return nullptr;
-    }
-    auto out = std::make_shared<TriangleMeshData>();
-    for (auto& p : m->parts)
-      if ((part.empty() && p.name != "sea") || p.name == part) appendPart(p, *out);
-    if (out->indices.empty()) {
-      error = "model collider \"" + name + "\" has no triangles";
-      return nullptr;
-    }
-    return out;
-  });
+  engine.assets.addLoader<TriangleMeshData>(
+      [&models, contentDir](const std::string& name,
+                            std::string& error) -> std::shared_ptr<TriangleMeshData> {
+        std::string part;
+        const ModelData* m = lookUp(models, name, part, error);
+        if (!m) {
+          if (!error.empty()) return nullptr;
+          error = "collider meshes come from models: expected \"model:NAME\", got \"" + name + "\"";
+          return nullptr;
+        }
+        auto out = std::make_shared<TriangleMeshData>();
+        for (auto& p : m->parts)
+          if ((part.empty() && p.name != "sea") || p.name == part) appendPart(p, *out);
+        if (out->indices.empty()) {
+          error = "model collider \"" + name + "\" has no triangles";
+          return nullptr;
+        }
+        return out;
+      });
   auto source = std::make_unique<ModelNavSource>(models);
   engine.provide<NavGeometrySource>(source.get());
   return source;

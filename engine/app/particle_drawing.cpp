@@ -24,9 +24,11 @@ void connectParticlesToRenderer(Scene& scene) {
       const glm::mat4 toWorld = local ? ps->transform().localToWorld() : glm::mat4(1.0f);
       quads->clear();
       for (const Particle& p : e->particles())
-        quads->push_back({local ? glm::vec3(toWorld * glm::vec4(p.position, 1)) : p.position, p.size, p.color});
+        quads->push_back(
+            {local ? glm::vec3(toWorld * glm::vec4(p.position, 1)) : p.position, p.size, p.color});
       ParticleStyle style;
-      style.blend = d.blend == EffectBlend::Additive ? ParticleBlend::Additive : ParticleBlend::Alpha;
+      style.blend =
+          d.blend == EffectBlend::Additive ? ParticleBlend::Additive : ParticleBlend::Alpha;
       style.shape = d.look == EffectLook::Spark ? ParticleShape::Spark : ParticleShape::Soft;
       drawer.draw(*quads, style);
     }

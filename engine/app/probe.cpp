@@ -17,7 +17,8 @@ class TraceRefs final : public RefContext {
     error = "no active object named " + j.dump();
     return nullptr;
   }
-  std::shared_ptr<void> decodeAsset(const std::type_info& t, const std::string& name, std::string& error) override {
+  std::shared_ptr<void> decodeAsset(const std::type_info& t, const std::string& name,
+                                    std::string& error) override {
     return engine_.assets.get(t, name, error);
   }
   std::string assetName(const void* a) override { return engine_.assets.nameOf(a); }
@@ -53,7 +54,8 @@ bool Probe::parse(const std::string& text, Probe& out, std::string& error) {
     rest = text.substr(text.find('=') + 1);
     const auto colon = rest.rfind(':');
     if (colon == std::string::npos || colon == 0) {
-      error = "expected " + text.substr(0, text.find('=')) + "=TARGET:Component.field in \"" + text + "\"";
+      error = "expected " + text.substr(0, text.find('=')) + "=TARGET:Component.field in \"" +
+              text + "\"";
       return false;
     }
     out.target_ = rest.substr(0, colon);
@@ -67,7 +69,8 @@ bool Probe::parse(const std::string& text, Probe& out, std::string& error) {
     out.field_ = rest.substr(dot + 1);
     return true;
   }
-  if (const auto sep = text.find("::"); sep != std::string::npos && sep > 0 && sep + 2 < text.size()) {
+  if (const auto sep = text.find("::");
+      sep != std::string::npos && sep > 0 && sep + 2 < text.size()) {
     out.kind_ = Kind::Static;
     out.target_ = text;
     return true;
@@ -155,11 +158,16 @@ std::string Probe::write(Engine& engine, const Json& value) const {
     auto err = FieldCodec<Vec3>::write(v, value, nullptr);
     if (!err.empty()) return err;
     Transform& t = g->transform();
-    if (field_ == "position") t.setPosition(v);
-    else if (field_ == "eulerAngles") t.setEulerAngles(v);
-    else if (field_ == "localScale") t.setLocalScale(v);
-    else if (field_ == "localPosition") t.setLocalPosition(v);
-    else return "unknown Transform field \"" + field_ + "\"";
+    if (field_ == "position")
+      t.setPosition(v);
+    else if (field_ == "eulerAngles")
+      t.setEulerAngles(v);
+    else if (field_ == "localScale")
+      t.setLocalScale(v);
+    else if (field_ == "localPosition")
+      t.setLocalPosition(v);
+    else
+      return "unknown Transform field \"" + field_ + "\"";
     return {};
   }
   if (component_ == "GameObject") {

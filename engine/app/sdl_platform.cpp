@@ -17,18 +17,41 @@ struct KeyName {
   const char* name;
 };
 constexpr KeyName kKeys[] = {
-    {SDLK_UP, "UpArrow"},         {SDLK_DOWN, "DownArrow"},       {SDLK_LEFT, "LeftArrow"},
-    {SDLK_RIGHT, "RightArrow"},   {SDLK_SPACE, "Space"},          {SDLK_RETURN, "Return"},
-    {SDLK_ESCAPE, "Escape"},      {SDLK_TAB, "Tab"},              {SDLK_BACKSPACE, "Backspace"},
-    {SDLK_DELETE, "Delete"},      {SDLK_INSERT, "Insert"},        {SDLK_HOME, "Home"},
-    {SDLK_END, "End"},            {SDLK_PAGEUP, "PageUp"},        {SDLK_PAGEDOWN, "PageDown"},
-    {SDLK_LSHIFT, "LeftShift"},   {SDLK_RSHIFT, "RightShift"},    {SDLK_LCTRL, "LeftControl"},
-    {SDLK_RCTRL, "RightControl"}, {SDLK_LALT, "LeftAlt"},         {SDLK_RALT, "RightAlt"},
-    {SDLK_CAPSLOCK, "CapsLock"},  {SDLK_MINUS, "Minus"},          {SDLK_EQUALS, "Equals"},
-    {SDLK_LEFTBRACKET, "LeftBracket"}, {SDLK_RIGHTBRACKET, "RightBracket"},
-    {SDLK_BACKSLASH, "Backslash"}, {SDLK_SEMICOLON, "Semicolon"}, {SDLK_QUOTE, "Quote"},
-    {SDLK_BACKQUOTE, "BackQuote"}, {SDLK_COMMA, "Comma"},         {SDLK_PERIOD, "Period"},
-    {SDLK_SLASH, "Slash"},        {SDLK_KP_ENTER, "KeypadEnter"}, {SDLK_KP_PLUS, "KeypadPlus"},
+    {SDLK_UP, "UpArrow"},
+    {SDLK_DOWN, "DownArrow"},
+    {SDLK_LEFT, "LeftArrow"},
+    {SDLK_RIGHT, "RightArrow"},
+    {SDLK_SPACE, "Space"},
+    {SDLK_RETURN, "Return"},
+    {SDLK_ESCAPE, "Escape"},
+    {SDLK_TAB, "Tab"},
+    {SDLK_BACKSPACE, "Backspace"},
+    {SDLK_DELETE, "Delete"},
+    {SDLK_INSERT, "Insert"},
+    {SDLK_HOME, "Home"},
+    {SDLK_END, "End"},
+    {SDLK_PAGEUP, "PageUp"},
+    {SDLK_PAGEDOWN, "PageDown"},
+    {SDLK_LSHIFT, "LeftShift"},
+    {SDLK_RSHIFT, "RightShift"},
+    {SDLK_LCTRL, "LeftControl"},
+    {SDLK_RCTRL, "RightControl"},
+    {SDLK_LALT, "LeftAlt"},
+    {SDLK_RALT, "RightAlt"},
+    {SDLK_CAPSLOCK, "CapsLock"},
+    {SDLK_MINUS, "Minus"},
+    {SDLK_EQUALS, "Equals"},
+    {SDLK_LEFTBRACKET, "LeftBracket"},
+    {SDLK_RIGHTBRACKET, "RightBracket"},
+    {SDLK_BACKSLASH, "Backslash"},
+    {SDLK_SEMICOLON, "Semicolon"},
+    {SDLK_QUOTE, "Quote"},
+    {SDLK_BACKQUOTE, "BackQuote"},
+    {SDLK_COMMA, "Comma"},
+    {SDLK_PERIOD, "Period"},
+    {SDLK_SLASH, "Slash"},
+    {SDLK_KP_ENTER, "KeypadEnter"},
+    {SDLK_KP_PLUS, "KeypadPlus"},
     {SDLK_KP_MINUS, "KeypadMinus"},
 };
 
@@ -58,7 +81,8 @@ float keyAxis(const Keyboard& k, const char* minus, const char* plus) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(Input& input, Screen& screen, Log& log) : input_(input), screen_(screen), log_(log) {
+SdlPlatform::SdlPlatform(Input& input, Screen& screen, Log& log)
+    : input_(input), screen_(screen), log_(log) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     log_.warning(std::string("game controllers unavailable: ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as touches, not as a mouse
@@ -78,7 +102,8 @@ void SdlPlatform::openController(int deviceIndex) {
   }
   const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
   controllers_[id] = c;
-  log_.info(std::string("game controller connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+  log_.info(std::string("game controller connected: ") +
+            (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
 }
 
 void SdlPlatform::poll(int windowWidth, int windowHeight, float pixelScale) {
@@ -90,9 +115,13 @@ void SdlPlatform::poll(int windowWidth, int windowHeight, float pixelScale) {
 
 void SdlPlatform::handle(const SDL_Event& e, int windowHeight, float pixelScale) {
   // Mouse events are in window coordinates, y down; the UI works in drawable pixels, y up.
-  auto toPixels = [&](float x, float y) { return Vec2(x * pixelScale, (windowHeight - y) * pixelScale); };
+  auto toPixels = [&](float x, float y) {
+    return Vec2(x * pixelScale, (windowHeight - y) * pixelScale);
+  };
   switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT:
+      quit_ = true;
+      break;
     case SDL_KEYDOWN:
       if (!e.key.repeat) {
         const std::string n = keyName(e.key.keysym.sym);
@@ -111,24 +140,33 @@ void SdlPlatform::handle(const SDL_Event& e, int windowHeight, float pixelScale)
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+      const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                          : 2;
       input_.mouse.moveTo(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       e.type == SDL_MOUSEBUTTONDOWN ? input_.mouse.press(b) : input_.mouse.release(b);
       break;
     }
-    case SDL_MOUSEWHEEL: input_.mouse.addScroll(Vec2(e.wheel.x, e.wheel.y)); break;
+    case SDL_MOUSEWHEEL:
+      input_.mouse.addScroll(Vec2(e.wheel.x, e.wheel.y));
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       // Touch positions are 0..1 of the window, y down.
       const Vec2 p(e.tfinger.x * screen_.width, (1.0f - e.tfinger.y) * screen_.height);
       const int id = static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
-      if (e.type == SDL_FINGERDOWN) input_.touches.begin(id, p);
-      else if (e.type == SDL_FINGERMOTION) input_.touches.move(id, p);
-      else input_.touches.end(id, p);
+      if (e.type == SDL_FINGERDOWN)
+        input_.touches.begin(id, p);
+      else if (e.type == SDL_FINGERMOTION)
+        input_.touches.move(id, p);
+      else
+        input_.touches.end(id, p);
       break;
     }
-    case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEADDED:
+      openController(e.cdevice.which);
+      break;
     case SDL_CONTROLLERDEVICEREMOVED:
       if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
         SDL_GameControllerClose(it->second);
@@ -157,7 +195,8 @@ void SdlPlatform::handle(const SDL_Event& e, int windowHeight, float pixelScale)
     case SDL_APP_DIDENTERFOREGROUND:
       if (onBackground) onBackground(false);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -165,7 +204,8 @@ void SdlPlatform::handle(const SDL_Event& e, int windowHeight, float pixelScale)
 void SdlPlatform::updateDeviceAxes() {
   const Keyboard& k = input_.keyboard;
   float climb = keyAxis(k, "LeftShift", "Space");
-  float turn = std::clamp(keyAxis(k, "A", "D") + keyAxis(k, "LeftArrow", "RightArrow"), -1.0f, 1.0f);
+  float turn =
+      std::clamp(keyAxis(k, "A", "D") + keyAxis(k, "LeftArrow", "RightArrow"), -1.0f, 1.0f);
   float pitch = std::clamp(keyAxis(k, "S", "W") + keyAxis(k, "DownArrow", "UpArrow"), -1.0f, 1.0f);
   bool fire = k.held("F") || k.held("LeftControl") || k.held("Return");
   bool engineSwitch = false;

@@ -16,11 +16,15 @@ std::string checkAction(const Json& a) {
   auto str = [&](const char* k) { return a.contains(k) && a[k].is_string(); };
   auto num = [&](const char* k) { return a.contains(k) && a[k].is_number(); };
   auto state = [&] { return str("state") && (a["state"] == "down" || a["state"] == "up"); };
-  if (a.contains("axis")) return str("axis") && num("value") ? "" : "axis needs a name and a numeric \"value\"";
-  if (a.contains("button")) return str("button") && state() ? "" : "button needs a name and \"state\": down|up";
-  if (a.contains("key")) return str("key") && state() ? "" : "key needs a name and \"state\": down|up";
+  if (a.contains("axis"))
+    return str("axis") && num("value") ? "" : "axis needs a name and a numeric \"value\"";
+  if (a.contains("button"))
+    return str("button") && state() ? "" : "button needs a name and \"state\": down|up";
+  if (a.contains("key"))
+    return str("key") && state() ? "" : "key needs a name and \"state\": down|up";
   if (a.contains("pointer")) {
-    const bool kind = str("pointer") && (a["pointer"] == "down" || a["pointer"] == "up" || a["pointer"] == "drag");
+    const bool kind = str("pointer") &&
+                      (a["pointer"] == "down" || a["pointer"] == "up" || a["pointer"] == "drag");
     return kind && num("x") && num("y") && (!a.contains("id") || a["id"].is_number_integer())
                ? ""
                : "pointer needs \"down\"|\"up\"|\"drag\", \"x\", \"y\" and an integer \"id\"";
@@ -100,16 +104,19 @@ std::string SimRunner::apply(const Json& a) {
     return {};
   }
   if (a.contains("button")) {
-    a["state"] == "down" ? vi.press(a["button"].get<std::string>()) : vi.release(a["button"].get<std::string>());
+    a["state"] == "down" ? vi.press(a["button"].get<std::string>())
+                         : vi.release(a["button"].get<std::string>());
     return {};
   }
   if (a.contains("key")) {
     const std::string key = a["key"];
-    const bool ok = a["state"] == "down" ? app_.input.keyboard.press(key) : app_.input.keyboard.release(key);
+    const bool ok =
+        a["state"] == "down" ? app_.input.keyboard.press(key) : app_.input.keyboard.release(key);
     return ok ? "" : "unknown key \"" + key + "\"";
   }
   if (a.contains("pointer")) {
-    return app_.injectPointer(a["pointer"], a.value("id", 0), a["x"].get<float>(), a["y"].get<float>());
+    return app_.injectPointer(a["pointer"], a.value("id", 0), a["x"].get<float>(),
+                              a["y"].get<float>());
   }
   if (a.contains("call")) {
     const std::string c = a["call"];
@@ -151,7 +158,8 @@ std::string SimRunner::run(const SimOptions& o) {
   std::vector<const ScriptStep*> byTime;
   std::vector<ScriptStep> steps = o.script;
   std::stable_sort(steps.begin(), steps.end(), [&](const ScriptStep& a, const ScriptStep& b) {
-    const double ta = a.frame >= 0 ? a.frame * o.dt : a.time, tb = b.frame >= 0 ? b.frame * o.dt : b.time;
+    const double ta = a.frame >= 0 ? a.frame * o.dt : a.time,
+                 tb = b.frame >= 0 ? b.frame * o.dt : b.time;
     return ta < tb;
   });
   std::string failure;

@@ -17,7 +17,8 @@ class Assets {
 
   // The loader for T builds an asset from content (a recipe file) by name.
   template <class T>
-  void addLoader(std::function<std::shared_ptr<T>(const std::string& name, std::string& error)> load) {
+  void addLoader(
+      std::function<std::shared_ptr<T>(const std::string& name, std::string& error)> load) {
     loaders_[typeid(T)] = [load](const std::string& n, std::string& e) -> std::shared_ptr<void> {
       return load(n, e);
     };
@@ -34,7 +35,8 @@ class Assets {
     if (error) *error = e;
     return std::static_pointer_cast<T>(p);
   }
-  std::shared_ptr<void> get(const std::type_info& type, const std::string& name, std::string& error);
+  std::shared_ptr<void> get(const std::type_info& type, const std::string& name,
+                            std::string& error);
   // The name an asset was loaded or added under; empty when unknown.
   std::string nameOf(const void* asset) const;
 

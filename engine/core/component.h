@@ -91,7 +91,7 @@ class Component {
   GameObject* object_ = nullptr;
   std::shared_ptr<Life> life_ = std::make_shared<Life>();
   bool enabled_ = true;
-  bool created_ = false;     // onCreate has run
+  bool created_ = false;  // onCreate has run
   bool firstRunDone_ = false;
   bool firstRunQueued_ = false;
   bool enabledNotified_ = false;  // onEnable delivered and not yet balanced by onDisable
@@ -99,11 +99,11 @@ class Component {
 };
 
 // Inside a component class: SKY_COMPONENT(Joystick)
-#define SKY_COMPONENT(Type)                                          \
- public:                                                             \
-  static constexpr const char* kTypeName = #Type;                    \
-  const char* typeName() const override { return kTypeName; }        \
-                                                                     \
+#define SKY_COMPONENT(Type)                                   \
+ public:                                                      \
+  static constexpr const char* kTypeName = #Type;             \
+  const char* typeName() const override { return kTypeName; } \
+                                                              \
  private:
 
 }  // namespace sky

@@ -53,7 +53,9 @@ class Engine {
   }
   void addSystem(EngineSystem* system) { systems_.push_back(system); }
   // Each new scene gets its per-scene systems from these (physics, UI, renderer ...).
-  void addSceneSetup(std::function<void(Scene&)> setup) { sceneSetups_.push_back(std::move(setup)); }
+  void addSceneSetup(std::function<void(Scene&)> setup) {
+    sceneSetups_.push_back(std::move(setup));
+  }
 
   // ---- scenes ----
   // A new, not yet activated scene with its systems.

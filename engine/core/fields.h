@@ -74,8 +74,12 @@ class Fields {
     if (!wants(name)) return;
     using C = FieldCodec<std::remove_cv_t<T>>;
     visitField(name, FieldRef{&member,
-                              [](const void* p, RefContext* c) { return C::read(*static_cast<const T*>(p), c); },
-                              [](void* p, const Json& j, RefContext* c) { return C::write(*static_cast<T*>(p), j, c); },
+                              [](const void* p, RefContext* c) {
+                                return C::read(*static_cast<const T*>(p), c);
+                              },
+                              [](void* p, const Json& j, RefContext* c) {
+                                return C::write(*static_cast<T*>(p), j, c);
+                              },
                               C::kName});
   }
 
@@ -164,7 +168,8 @@ struct VecCodec {
   }
   template <class V>
   static std::string write(V& v, const Json& j, RefContext*) {
-    if (!j.is_array() || j.size() != N) return "expected an array of " + std::to_string(N) + " numbers";
+    if (!j.is_array() || j.size() != N)
+      return "expected an array of " + std::to_string(N) + " numbers";
     for (int i = 0; i < N; ++i) {
       if (!j[i].is_number()) return "expected an array of " + std::to_string(N) + " numbers";
       v[i] = j[i].get<float>();

@@ -10,7 +10,9 @@ class AllReader final : public Fields {
   Json out = Json::object();
 
  protected:
-  void visitField(std::string_view name, const FieldRef& f) override { out[std::string(name)] = f.read(f.ptr, ctx_); }
+  void visitField(std::string_view name, const FieldRef& f) override {
+    out[std::string(name)] = f.read(f.ptr, ctx_);
+  }
 
  private:
   RefContext* ctx_;
@@ -33,7 +35,8 @@ class OneField final : public Fields {
 
 class OneOp final : public Fields {
  public:
-  OneOp(std::string_view name, const Json* args, RefContext* ctx) : name_(name), args_(args), ctx_(ctx) {}
+  OneOp(std::string_view name, const Json* args, RefContext* ctx)
+      : name_(name), args_(args), ctx_(ctx) {}
   bool found = false;
   std::string error;
 

@@ -84,7 +84,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     setPosition(p);
     setRotation(r);
     const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-    localScale_ = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
+    localScale_ = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                       ps.z != 0 ? s.z / ps.z : s.z);
   }
   owner_->propagateActive(wasActive);
 }
@@ -175,7 +176,9 @@ Engine& Component::engine() const { return object_->scene().engine(); }
 
 void Component::describe(Fields&) {}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && object_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -185,13 +188,19 @@ void Component::setEnabled(bool enabled) {
   if (was != now) object_->scene().notifyActivation(*object_, object_->activeInHierarchy());
 }
 
-RoutineHandle Component::startRoutine(Routine routine) { return scene().startRoutine(*this, std::move(routine)); }
+RoutineHandle Component::startRoutine(Routine routine) {
+  return scene().startRoutine(*this, std::move(routine));
+}
 void Component::stopRoutine(RoutineHandle handle) { scene().stopRoutine(handle); }
 void Component::stopAllRoutines() { scene().stopRoutines(*this); }
-void Component::invokeLater(std::string name, float delay) { scene().invokeLater(*this, std::move(name), delay); }
+void Component::invokeLater(std::string name, float delay) {
+  scene().invokeLater(*this, std::move(name), delay);
+}
 void Component::cancelInvoke(std::string_view name) { scene().cancelInvoke(*this, name); }
 bool Component::isInvoking(std::string_view name) const { return scene().isInvoking(*this, name); }
 
-Json RefContext::encodeObject(GameObject* object) { return object ? Json(object->name()) : Json(nullptr); }
+Json RefContext::encodeObject(GameObject* object) {
+  return object ? Json(object->name()) : Json(nullptr);
+}
 
 }  // namespace sky

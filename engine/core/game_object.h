@@ -168,7 +168,8 @@ class GameObject {
   void collectInChildren(std::vector<T*>& out, bool includeInactive) {
     if (!includeInactive && !activeInHierarchy() && !template_) return;
     for (auto* c : getComponents<T>()) out.push_back(c);
-    for (auto* ch : transform_.children()) ch->gameObject().collectInChildren<T>(out, includeInactive);
+    for (auto* ch : transform_.children())
+      ch->gameObject().collectInChildren<T>(out, includeInactive);
   }
   void propagateActive(bool wasActive);
 

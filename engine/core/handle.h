@@ -22,8 +22,8 @@ class Ref {
     if (!target_) life_.reset();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : target_(other.rawTarget()), life_(other.life()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : target_(other.rawTarget()), life_(other.life()) {}
 
   // The target, or nullptr once it has been removed.
   T* get() const { return life_ && life_->alive ? target_ : nullptr; }

@@ -5,9 +5,12 @@ namespace sky {
 namespace {
 const char* levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -21,7 +24,8 @@ Log::~Log() {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-  if (messages_.size() >= kMaxKept) messages_.erase(messages_.begin(), messages_.begin() + kMaxKept / 2);
+  if (messages_.size() >= kMaxKept)
+    messages_.erase(messages_.begin(), messages_.begin() + kMaxKept / 2);
   messages_.push_back({level, std::string(text)});
   const LogMessage& m = messages_.back();
   if (echo_) std::fprintf(stderr, "[%s] %s\n", levelName(level), m.text.c_str());

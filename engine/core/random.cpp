@@ -35,7 +35,8 @@ uint32_t Random::nextU32() {
 float Random::value() { return static_cast<float>(nextU32() / 4294967295.0); }
 
 float Random::range(float min, float max) {
-  const float r = static_cast<float>(min + (static_cast<double>(max) - min) * (nextU32() / 4294967295.0));
+  const float r =
+      static_cast<float>(min + (static_cast<double>(max) - min) * (nextU32() / 4294967295.0));
   // Rounding may step just outside the range; keep both ends inclusive and no further.
   if (min <= max) return r < min ? min : (r > max ? max : r);
   return r < max ? max : (r > min ? min : r);

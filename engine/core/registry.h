@@ -31,10 +31,10 @@ class ComponentRegistry {
   template <class T>
   void addStatic(const std::string& qualifiedName, T& field) {
     using C = FieldCodec<std::remove_cv_t<T>>;
-    statics_[qualifiedName] = FieldRef{&field,
-                                       [](const void* p, RefContext* c) { return C::read(*static_cast<const T*>(p), c); },
-                                       [](void* p, const Json& j, RefContext* c) { return C::write(*static_cast<T*>(p), j, c); },
-                                       C::kName};
+    statics_[qualifiedName] = FieldRef{
+        &field, [](const void* p, RefContext* c) { return C::read(*static_cast<const T*>(p), c); },
+        [](void* p, const Json& j, RefContext* c) { return C::write(*static_cast<T*>(p), j, c); },
+        C::kName};
   }
   const FieldRef* findStatic(const std::string& qualifiedName) const {
     auto it = statics_.find(qualifiedName);

@@ -27,7 +27,8 @@ class CloneContext final : public RefContext {
     auto it = map.find(g);
     return it == map.end() ? g : it->second;
   }
-  std::shared_ptr<void> decodeAsset(const std::type_info& t, const std::string& name, std::string& error) override {
+  std::shared_ptr<void> decodeAsset(const std::type_info& t, const std::string& name,
+                                    std::string& error) override {
     return engine_.assets.get(t, name, error);
   }
   std::string assetName(const void* a) override { return engine_.assets.nameOf(a); }
@@ -91,10 +92,12 @@ GameObject* Scene::templateNamed(const std::string& name, std::string* error) {
 }
 
 GameObject* Scene::instantiate(GameObject& original, Transform* parent) {
-  return instantiate(original, original.transform().position(), original.transform().rotation(), parent);
+  return instantiate(original, original.transform().position(), original.transform().rotation(),
+                     parent);
 }
 
-GameObject* Scene::instantiate(GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+GameObject* Scene::instantiate(GameObject& original, Vec3 position, Quat rotation,
+                               Transform* parent) {
   std::vector<GameObject*> src;
   collectTree(original, src);
   CloneContext ctx(engine_);
@@ -103,8 +106,10 @@ GameObject* Scene::instantiate(GameObject& original, Vec3 position, Quat rotatio
   // Build the whole tree first, inactive to the frame loop, then copy the fields so
   // that references inside the tree can point at copies made later in the walk.
   for (GameObject* s : src) {
-    Transform* p = s == &original ? nullptr : &ctx.map.at(&s->transform().parent()->gameObject())->transform();
-    objects_.push_back(std::make_unique<GameObject>(this, s == &original ? s->name() + "(Clone)" : s->name()));
+    Transform* p =
+        s == &original ? nullptr : &ctx.map.at(&s->transform().parent()->gameObject())->transform();
+    objects_.push_back(
+        std::make_unique<GameObject>(this, s == &original ? s->name() + "(Clone)" : s->name()));
     GameObject* d = objects_.back().get();
     d->template_ = true;  // held back until the copy is complete
     d->tag_ = s->tag_;
@@ -125,7 +130,8 @@ GameObject* Scene::instantiate(GameObject& original, Vec3 position, Quat rotatio
       if (sc->destroyed_) continue;
       auto copy = engine_.registry.create(sc->typeName());
       if (!copy) {
-        engine_.log.error(std::string("instantiate: component type \"") + sc->typeName() + "\" is not registered");
+        engine_.log.error(std::string("instantiate: component type \"") + sc->typeName() +
+                          "\" is not registered");
         continue;
       }
       copy->object_ = dst[i];
@@ -142,7 +148,8 @@ GameObject* Scene::instantiate(GameObject& original, Vec3 position, Quat rotatio
       for (auto& [name, value] : values.items()) {
         auto err = writeField(dc, name, value, &ctx);
         if (!err.empty())
-          engine_.log.error("instantiate \"" + original.name() + "\": " + dc.typeName() + "." + name + ": " + err);
+          engine_.log.error("instantiate \"" + original.name() + "\": " + dc.typeName() + "." +
+                            name + ": " + err);
       }
     }
   }
@@ -402,24 +409,30 @@ void Scene::runRoutinesAndDelayedCalls() {
     if (!d.ownerLife->alive || d.owner->destroyed_) continue;
     auto err = callOperation(*d.owner, d.name, Json::array(), nullptr);
     if (!err.empty())
-      engine_.log.error(std::string("delayed call ") + d.owner->typeName() + "." + d.name + ": " + err);
+      engine_.log.error(std::string("delayed call ") + d.owner->typeName() + "." + d.name + ": " +
+                        err);
   }
   for (auto& d : delayedDestroys_)
     if (d.due <= now && d.object) markDestroyed(*d.object);
-  std::erase_if(delayedDestroys_, [now](const DelayedDestroy& d) { return d.due <= now || !d.object; });
+  std::erase_if(delayedDestroys_,
+                [now](const DelayedDestroy& d) { return d.due <= now || !d.object; });
 }
 
 void Scene::invokeLater(Component& owner, std::string name, float delay) {
-  delayed_.push_back({&owner, owner.life_, std::move(name), engine_.time.time + std::max(0.0f, delay)});
+  delayed_.push_back(
+      {&owner, owner.life_, std::move(name), engine_.time.time + std::max(0.0f, delay)});
 }
 
 void Scene::cancelInvoke(const Component& owner, std::string_view name) {
-  std::erase_if(delayed_, [&](const DelayedCall& d) { return d.owner == &owner && (name.empty() || d.name == name); });
+  std::erase_if(delayed_, [&](const DelayedCall& d) {
+    return d.owner == &owner && (name.empty() || d.name == name);
+  });
 }
 
 bool Scene::isInvoking(const Component& owner, std::string_view name) const {
-  return std::any_of(delayed_.begin(), delayed_.end(),
-                     [&](const DelayedCall& d) { return d.owner == &owner && (name.empty() || d.name == name); });
+  return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) {
+    return d.owner == &owner && (name.empty() || d.name == name);
+  });
 }
 
 // ---- removal ----
@@ -458,7 +471,8 @@ void Scene::removeDestroyed() {
       if (dying(c)) c = nullptr;
     for (auto& o : objects_) {
       if (o->destroyed_) continue;
-      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->life_->alive; });
+      std::erase_if(o->components_,
+                    [](const std::unique_ptr<Component>& c) { return !c->life_->alive; });
     }
     for (GameObject* g : dead) {
       for (auto& c : g->components_) c->life_->alive = false;

@@ -23,12 +23,12 @@ class Engine;
 class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
-  virtual void beginFrame() {}             // 1: after input is polled (UI pointer dispatch)
+  virtual void beginFrame() {}               // 1: after input is polled (UI pointer dispatch)
   virtual void physicsStep(float /*dt*/) {}  // 2: after every component's physics step
-  virtual void afterPhysicsStep() {}       // 2: contact callbacks
-  virtual void render() {}                 // 6: cameras draw
-  virtual void drawGui() {}                // 6: after the immediate-mode GUI calls
-  virtual void endFrame() {}               // 7: after destroyed objects are removed
+  virtual void afterPhysicsStep() {}         // 2: contact callbacks
+  virtual void render() {}                   // 6: cameras draw
+  virtual void drawGui() {}                  // 6: after the immediate-mode GUI calls
+  virtual void endFrame() {}                 // 7: after destroyed objects are removed
 };
 
 class Scene {
@@ -50,14 +50,16 @@ class Scene {
   // Copies a template (or any object) with its subtree. The copy's creation callbacks
   // run inside this call. Position and rotation are world values.
   GameObject* instantiate(GameObject& original, Transform* parent = nullptr);
-  GameObject* instantiate(GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+  GameObject* instantiate(GameObject& original, Vec3 position, Quat rotation,
+                          Transform* parent = nullptr);
   // Marks `object` and its subtree; removed at the end of the frame (or after `delay`
   // seconds of game time).
   void destroy(GameObject* object, float delay = 0);
   void destroy(Component* component);
   // A template: an inactive object tree kept out of the frame loop, created on demand
   // by `load` the first time `name` is asked for. nullptr (and `error`) on failure.
-  using TemplateLoader = std::function<GameObject*(Scene&, const std::string& name, std::string& error)>;
+  using TemplateLoader =
+      std::function<GameObject*(Scene&, const std::string& name, std::string& error)>;
   GameObject* templateNamed(const std::string& name, std::string* error = nullptr);
   GameObject* createTemplateRoot(const std::string& name);
   void setTemplateLoader(TemplateLoader loader) { templateLoader_ = std::move(loader); }

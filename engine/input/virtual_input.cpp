@@ -42,7 +42,8 @@ bool VirtualInput::removeAxis(const VirtualAxis& axis) {
 }
 
 float VirtualInput::axisValue(std::string_view name) const {
-  if (auto d = deviceAxes_.find(name); d != deviceAxes_.end() && d->second != 0.0f) return d->second;
+  if (auto d = deviceAxes_.find(name); d != deviceAxes_.end() && d->second != 0.0f)
+    return d->second;
   auto it = axes_.find(name);
   return it == axes_.end() ? 0.0f : it->second.value;
 }

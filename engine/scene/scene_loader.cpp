@@ -19,12 +19,16 @@ bool nestingWithin(const std::string& text, int limit) {
   bool inString = false, escaped = false;
   for (char ch : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (ch == '\\') escaped = true;
-      else if (ch == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (ch == '\\')
+        escaped = true;
+      else if (ch == '"')
+        inString = false;
       continue;
     }
-    if (ch == '"') inString = true;
+    if (ch == '"')
+      inString = true;
     else if (ch == '[' || ch == '{') {
       if (++depth > limit) return false;
     } else if (ch == ']' || ch == '}') {
@@ -54,7 +58,8 @@ class FileRefs final : public RefContext {
         return nullptr;
       }
       if (nameCount[key] > 1 && it->second->name() == key) {
-        error = "ambiguous reference \"" + key + "\" (several objects bear that name; give one an \"id\")";
+        error = "ambiguous reference \"" + key +
+                "\" (several objects bear that name; give one an \"id\")";
         return nullptr;
       }
       return it->second;
@@ -68,7 +73,8 @@ class FileRefs final : public RefContext {
     error = "expected {\"ref\": NAME} or {\"template\": NAME}";
     return nullptr;
   }
-  std::shared_ptr<void> decodeAsset(const std::type_info& t, const std::string& name, std::string& error) override {
+  std::shared_ptr<void> decodeAsset(const std::type_info& t, const std::string& name,
+                                    std::string& error) override {
     return engine_.assets.get(t, name, error);
   }
   std::string assetName(const void* a) override { return engine_.assets.nameOf(a); }
@@ -83,7 +89,8 @@ class FileRefs final : public RefContext {
 // so that a reference may point at an object defined later in the file.
 class Builder {
  public:
-  Builder(Engine& e, Scene& s, SceneLoader& l, std::string file) : engine_(e), scene_(s), refs_(e, s, l), file_(std::move(file)) {}
+  Builder(Engine& e, Scene& s, SceneLoader& l, std::string file)
+      : engine_(e), scene_(s), refs_(e, s, l), file_(std::move(file)) {}
 
   GameObject* object(const Json& j, Transform* parent, bool asTemplateRoot = false) {
     if (!j.is_object()) fail("", "", "an object entry must be a JSON object");
@@ -99,15 +106,18 @@ class Builder {
       // then whatever the entry gives.
       g->transform().setLocalPosition(t->transform().localPosition());
       g->transform().setLocalRotation(t->transform().localRotation());
-      if (!name.empty()) g->setName(name);
-      else g->setName(t->name());
+      if (!name.empty())
+        g->setName(name);
+      else
+        g->setName(t->name());
       if (j.contains("set")) overrides_.push_back({g, &j["set"]});
     } else {
       if (name.empty()) fail("", "name", "every object needs a \"name\"");
       g = asTemplateRoot ? scene_.createTemplateRoot(name) : scene_.createObject(name, parent);
     }
     const std::string& oname = g->name();
-    static const char* kKnown[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale",
+    static const char* kKnown[] = {"name",       "id",       "tag",      "layer",
+                                   "active",     "position", "rotation", "scale",
                                    "components", "children", "template", "set"};
     for (auto& [key, _] : j.items()) {
       bool known = false;
@@ -123,7 +133,8 @@ class Builder {
     if (j.contains("layer")) {
       if (!j["layer"].is_string()) fail(oname, "layer", "expected a layer name");
       const int layer = engine_.layers.indexOf(j["layer"].get<std::string>());
-      if (layer < 0) fail(oname, "layer", "layer \"" + j["layer"].get<std::string>() + "\" is not defined");
+      if (layer < 0)
+        fail(oname, "layer", "layer \"" + j["layer"].get<std::string>() + "\" is not defined");
       g->setLayer(layer);
     }
     if (j.contains("active")) {
@@ -132,9 +143,11 @@ class Builder {
     }
     Transform& t = g->transform();
     if (j.contains("position")) t.setLocalPosition(vec(j["position"], oname, "position"));
-    if (j.contains("rotation")) t.setLocalRotation(fromEuler(vec(j["rotation"], oname, "rotation")));
+    if (j.contains("rotation"))
+      t.setLocalRotation(fromEuler(vec(j["rotation"], oname, "rotation")));
     if (j.contains("scale")) t.setLocalScale(vec(j["scale"], oname, "scale"));
-    const std::string id = j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>() : oname;
+    const std::string id =
+        j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>() : oname;
     if (refs_.byId.count(id) && j.contains("id")) fail(oname, "id", "duplicate id \"" + id + "\"");
     if (!refs_.byId.count(id)) refs_.byId[id] = g;
     refs_.nameCount[oname]++;
@@ -162,7 +175,9 @@ class Builder {
       for (auto& [key, value] : cj->items()) {
         if (key == "type") continue;
         if (key == "enabled") {
-          if (!value.is_boolean()) fail(c->gameObject().name(), std::string(c->typeName()) + ".enabled", "expected a bool");
+          if (!value.is_boolean())
+            fail(c->gameObject().name(), std::string(c->typeName()) + ".enabled",
+                 "expected a bool");
           pendingEnabled_.push_back({c, value.get<bool>()});
           continue;
         }
@@ -185,7 +200,8 @@ class Builder {
     for (auto& [g, on] : pendingActive_) g->setActive(on);
   }
 
-  [[noreturn]] void fail(const std::string& object, const std::string& field, const std::string& what) {
+  [[noreturn]] void fail(const std::string& object, const std::string& field,
+                         const std::string& what) {
     std::string text = file_ + ":";
     if (!object.empty()) text += " object \"" + object + "\":";
     if (!field.empty()) text += " " + field + ":";
@@ -237,7 +253,8 @@ bool parseJsonText(const std::string& text, const std::string& file, Json& out, 
   return true;
 }
 
-bool readJsonFile(const std::string& path, Json& out, std::string& error, const ContentLimits& limits) {
+bool readJsonFile(const std::string& path, Json& out, std::string& error,
+                  const ContentLimits& limits) {
   const std::string file = fs::path(path).filename().string();
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
@@ -259,7 +276,8 @@ bool readJsonFile(const std::string& path, Json& out, std::string& error, const 
   return parseJsonText(ss.str(), file, out, error, limits);
 }
 
-SceneLoader::SceneLoader(Engine& engine, std::string contentDir) : engine_(engine), contentDir_(std::move(contentDir)) {}
+SceneLoader::SceneLoader(Engine& engine, std::string contentDir)
+    : engine_(engine), contentDir_(std::move(contentDir)) {}
 
 std::string SceneLoader::loadProject() {
   Json j;
@@ -317,7 +335,8 @@ std::unique_ptr<Scene> SceneLoader::buildFromText(const std::string& text, const
   Json j;
   if (!parseJsonText(text, file, j, error, limits_)) return nullptr;
   auto scene = engine_.createScene(name);
-  scene->setTemplateLoader([this](Scene& s, const std::string& n, std::string& e) { return loadTemplate(s, n, e); });
+  scene->setTemplateLoader(
+      [this](Scene& s, const std::string& n, std::string& e) { return loadTemplate(s, n, e); });
   Builder b(engine_, *scene, *this, file);
   try {
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
@@ -339,7 +358,8 @@ GameObject* SceneLoader::loadTemplate(Scene& scene, const std::string& name, std
   const std::string file = name + ".json";
   Json j;
   if (!readJsonFile(contentDir_ + "/templates/" + file, j, error, limits_)) {
-    if (!fs::exists(contentDir_ + "/templates/" + file)) error = "unknown template \"" + name + "\"";
+    if (!fs::exists(contentDir_ + "/templates/" + file))
+      error = "unknown template \"" + name + "\"";
     return nullptr;
   }
   Builder b(engine_, scene, *this, file);

@@ -39,8 +39,8 @@ class SceneLoader {
   // Builds (does not activate) the scene NAME; nullptr and `error` on failure.
   std::unique_ptr<Scene> build(const std::string& name, std::string& error);
   // Builds a scene from JSON text; `file` names it in errors.
-  std::unique_ptr<Scene> buildFromText(const std::string& text, const std::string& file, const std::string& name,
-                                       std::string& error);
+  std::unique_ptr<Scene> buildFromText(const std::string& text, const std::string& file,
+                                       const std::string& name, std::string& error);
   // Loads content/templates/NAME.json into `scene`'s template pool.
   GameObject* loadTemplate(Scene& scene, const std::string& name, std::string& error);
   bool sceneExists(const std::string& name) const;
@@ -53,7 +53,8 @@ class SceneLoader {
 };
 
 // Reads a whole content file with the size and nesting caps; error names the file.
-bool readJsonFile(const std::string& path, Json& out, std::string& error, const ContentLimits& limits = {});
+bool readJsonFile(const std::string& path, Json& out, std::string& error,
+                  const ContentLimits& limits = {});
 bool parseJsonText(const std::string& text, const std::string& file, Json& out, std::string& error,
                    const ContentLimits& limits = {});
 

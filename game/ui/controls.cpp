@@ -66,11 +66,13 @@ void Controls::describe(Fields& f) {
 void Controls::onCreate() {
   Scene& s = scene();
   canvasGroup = refOf(gameObject().getComponent<CanvasGroup>());
-  if (GameObject* gm = s.findWithTag(Tags::GAME_MANAGER)) globalSoundsManager = refOf(gm->getComponent<GlobalSoundsManager>());
+  if (GameObject* gm = s.findWithTag(Tags::GAME_MANAGER))
+    globalSoundsManager = refOf(gm->getComponent<GlobalSoundsManager>());
   HUDCanvasTransform = objRef(s.findWithTag("HUDCanvas"));
   positionJoystick_Left = objRef(s.findWithTag("positionJoystickA"));
   positionJoystick_Right = objRef(s.findWithTag("positionJoystickB"));
-  if (GameObject* t = s.findWithTag("InvertAxisToggle")) axisToggle = refOf(t->getComponent<Toggle>());
+  if (GameObject* t = s.findWithTag("InvertAxisToggle"))
+    axisToggle = refOf(t->getComponent<Toggle>());
   LoadState();
 }
 
@@ -80,7 +82,8 @@ void Controls::LoadState() {
   isAxisYInverted = store ? store->getInt(INVERTED_CONTROL, NO) : NO;
   // A stored layout outside 1..4 (an edited or damaged store) falls back to layout A.
   if (usedControlSetting < A || usedControlSetting > D) {
-    engine().log.warning("Controls: stored layout " + std::to_string(usedControlSetting) + " is not 1 to 4; using layout A");
+    engine().log.warning("Controls: stored layout " + std::to_string(usedControlSetting) +
+                         " is not 1 to 4; using layout A");
     usedControlSetting = A;
   }
   if (isAxisYInverted != SI) isAxisYInverted = NO;
@@ -107,10 +110,14 @@ void Controls::onFirstRun() {
 bool& Controls::usingFlag(int layout) {
   static bool none = false;
   switch (layout) {
-    case 1: return isUsing_A;
-    case 2: return isUsing_B;
-    case 3: return isUsing_C;
-    case 4: return isUsing_D;
+    case 1:
+      return isUsing_A;
+    case 2:
+      return isUsing_B;
+    case 3:
+      return isUsing_C;
+    case 4:
+      return isUsing_D;
   }
   none = false;
   return none;
@@ -142,7 +149,8 @@ void Controls::useControl(int layout) {
   auto place = [&](GameObject* tmpl, GameObject* marker) {
     if (!tmpl) return;
     if (row.atMarkers && marker) {
-      GameObject* copy = s.instantiate(*tmpl, marker->transform().position(), marker->transform().rotation(), hud);
+      GameObject* copy =
+          s.instantiate(*tmpl, marker->transform().position(), marker->transform().rotation(), hud);
       // The marker is already laid out for this screen: the copy takes its anchor and
       // follows only later size changes, its parts riding along with it.
       if (auto* markerPlacement = marker->getComponent<RectPlacement>()) {

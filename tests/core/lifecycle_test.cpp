@@ -48,8 +48,8 @@ TEST(Lifecycle, FrameOrderAcrossComponents) {
   w.frame(0.0);
   journal().clear();
   w.frame(0.04);  // two fixed steps
-  EXPECT_EQ(journal(), (Lines{"a:physics", "b:physics", "a:physics", "b:physics", "a:frame", "b:frame",
-                              "a:after", "b:after"}));
+  EXPECT_EQ(journal(), (Lines{"a:physics", "b:physics", "a:physics", "b:physics", "a:frame",
+                              "b:frame", "a:after", "b:after"}));
 }
 
 TEST(Lifecycle, ObjectCreatedDuringFrameFirstRunsNextFrame) {
@@ -113,8 +113,8 @@ TEST(Lifecycle, DestructionWaitsForTheEndOfTheFrame) {
   Ref<Recorder> childRef = child->selfRef<Recorder>();
   w.frame(0);
   // v still ran its frame and after-update steps, then was removed with its child.
-  EXPECT_EQ(journal(), (Lines{"v:frame", "vc:frame", "v:after", "vc:after", "v:disable", "v:destroy",
-                              "vc:disable", "vc:destroy"}));
+  EXPECT_EQ(journal(), (Lines{"v:frame", "vc:frame", "v:after", "vc:after", "v:disable",
+                              "v:destroy", "vc:disable", "vc:destroy"}));
   EXPECT_FALSE(ref);
   EXPECT_FALSE(childRef);
   EXPECT_EQ(w.scene().findWithTag("Player"), nullptr);

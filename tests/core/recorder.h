@@ -34,7 +34,9 @@ class Recorder : public Component {
   void onFrame() override { log("frame"); }
   void onAfterUpdate() override { log("after"); }
   void onDestroy() override { log("destroy"); }
-  void log(const char* what) { journal().push_back((id.empty() ? gameObject().name() : id) + ":" + what); }
+  void log(const char* what) {
+    journal().push_back((id.empty() ? gameObject().name() : id) + ":" + what);
+  }
 };
 
 // An engine with one activated empty scene and the recorder registered.

@@ -50,7 +50,8 @@ TEST(Routines, TimeScaleZeroFreezesGameTimeWaitsButNotFrameWaits) {
   rw.w->startRoutine(rw.w->everyFrame(3));
   rw.w->invokeLater("Later", 0.01f);
   for (int i = 0; i < 5; ++i) rw.frame(0.02);
-  EXPECT_EQ(rw.w->seen, (Lines{"a:start", "tick dt=0.000000", "tick dt=0.000000", "tick dt=0.000000"}));
+  EXPECT_EQ(rw.w->seen,
+            (Lines{"a:start", "tick dt=0.000000", "tick dt=0.000000", "tick dt=0.000000"}));
   rw.engine.time.timeScale = 1;
   rw.frame(0.02);
   EXPECT_EQ(rw.w->seen.back(), "Later@6");

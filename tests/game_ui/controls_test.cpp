@@ -15,7 +15,13 @@ const std::string kPanelAlpha = "tag=ControlsPanel:CanvasGroup.alpha";
 TEST(Controls, FirstStartUsesLayoutANotInvertedAndHidesThePanel) {
   Scenario s;
   s.frames = 2;
-  s.trace = {kLayout, kInverted, kView, kText, kToggle, kPanelAlpha, "tag=JoystickA:Transform.position",
+  s.trace = {kLayout,
+             kInverted,
+             kView,
+             kText,
+             kToggle,
+             kPanelAlpha,
+             "tag=JoystickA:Transform.position",
              "tag=JoystickB:Transform.position"};
   auto r = s.run();
   ASSERT_EQ(r.error, "");
@@ -44,7 +50,8 @@ TEST(Controls, TheChosenLayoutPersistsIntoTheNextRun) {
   Scenario second;
   second.dataDir = data.path();
   second.frames = 1;
-  second.trace = {kLayout, kView, "tag=JoystickB:Joystick.axesToUse", "tag=JoystickA:Joystick.axesToUse"};
+  second.trace = {kLayout, kView, "tag=JoystickB:Joystick.axesToUse",
+                  "tag=JoystickA:Joystick.axesToUse"};
   auto b = second.run();
   ASSERT_EQ(b.error, "");
   EXPECT_EQ(b.last(kLayout), 2);
@@ -57,7 +64,8 @@ TEST(Controls, LayoutsCAndDPlaceTheSticksAtTheMarkers) {
   Scenario s;
   s.frames = 3;
   s.script = Json::parse(R"([{"frame": 1, "call": "ControlsPanel:Controls.UseControl_D"}])");
-  s.trace = {"tag=JoystickA:Transform.position", "tag=JoystickB:Transform.position", "tag=JoystickA:Joystick.axesToUse"};
+  s.trace = {"tag=JoystickA:Transform.position", "tag=JoystickB:Transform.position",
+             "tag=JoystickA:Joystick.axesToUse"};
   auto r = s.run();
   ASSERT_EQ(r.error, "");
   // joystick_A on the right marker ("positionJoystickB"), joystick_B on the left one.
@@ -76,7 +84,8 @@ TEST(Controls, ViewingStopsAtBothEndsAndDoesNotApply) {
     {"frame": 2, "call": "ControlsPanel:Controls.NextControlType"},
     {"frame": 3, "call": "ControlsPanel:Controls.NextControlType"}
   ])");
-  s.trace = {kView, kText, kLayout, "name=LayoutButtonD:GameObject.active", "name=LayoutButtonA:GameObject.active"};
+  s.trace = {kView, kText, kLayout, "name=LayoutButtonD:GameObject.active",
+             "name=LayoutButtonA:GameObject.active"};
   auto r = s.run();
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.at(1, kView), 0);

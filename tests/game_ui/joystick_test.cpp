@@ -13,8 +13,8 @@ struct DragCase {
 
 TEST(Joystick, DragValuesAreTruncatedClampedAndZeroOnRelease) {
   const DragCase cases[] = {
-      {250, 0, 1.0, 0.0, 300},     // past the range: the knob stops 100 out, the axis reads 1
-      {50.9f, 0, 0.5, 0.0, 250},   // offsets are truncated to whole pixels
+      {250, 0, 1.0, 0.0, 300},    // past the range: the knob stops 100 out, the axis reads 1
+      {50.9f, 0, 0.5, 0.0, 250},  // offsets are truncated to whole pixels
       {-30, 60, -0.3, 0.6, 170},
       {0, -400, 0.0, -1.0, 200},
   };
@@ -46,7 +46,8 @@ TEST(Joystick, AOneAxisStickMovesOnlyAlongY) {
     {"frame": 1, "pointer": "down", "id": 1, "x": 1080, "y": 200},
     {"frame": 2, "pointer": "drag", "id": 1, "x": 1150, "y": 240}
   ])");
-  s.trace = {"axis=VerticalB", "axis=HorizontalB", "tag=JoystickB:Transform.position", "name=Stick:Transform.position"};
+  s.trace = {"axis=VerticalB", "axis=HorizontalB", "tag=JoystickB:Transform.position",
+             "name=Stick:Transform.position"};
   auto r = s.run();
   ASSERT_EQ(r.error, "");
   EXPECT_NEAR(r.at(2, "axis=VerticalB").get<double>(), 0.4, 1e-6);

@@ -1,11 +1,14 @@
 // In a settled world, steps and queries allocate nothing: every heap allocation of the
 // process (ours through operator new, Bullet's through its aligned allocator) is counted.
+// The same holds for a scene stepped by its frames, with rigid bodies whose children
+// carry colliders.
 #include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
+#include "tests/physics/scene_helpers.h"
 #include "tests/physics/world_helpers.h"
 #include "tests/support/allocation_counter.h"
 
@@ -63,6 +66,64 @@ TEST(SteadyState, StepsAndQueriesAllocateNothing) {
   const long before = gAllocations.load();
   for (int i = 0; i < 200; ++i) oneStep();
   EXPECT_EQ(gAllocations.load() - before, 0);
+  btAlignedAllocSetCustom(nullptr, nullptr);
+}
+
+// A flying, turning body with a still child collider (placements from world poses differ
+// in their last bits every frame: they must not rebuild the shape), a kinematic enemy
+// walking with its aim target, and a child that an animation moves in its body.
+TEST(SteadyState, ComponentsWithChildCollidersAllocateNothingPerFrame) {
+  btAlignedAllocSetCustom(countedAlloc, countedFree);
+  {
+    PhysicsScene s;
+    s.ground();
+    GameObject* heli = s.object("heli", Vec3(0, 10, 0));
+    heli->addComponent<BoxCollider>()->setSize(Vec3(2, 1, 4));
+    auto* heliBody = heli->addComponent<Rigidbody>();
+    heliBody->setUseGravity(false);
+    heliBody->setAngularDrag(0);
+    GameObject* sensor = s.object("sensor", Vec3(0, 9.2f, 0.3f), &heli->transform());
+    auto* sensorBox = sensor->addComponent<BoxCollider>();
+    sensorBox->setSize(Vec3(1, 0.2f, 1));
+    sensorBox->setTrigger(true);
+    GameObject* rotor = s.object("rotor", Vec3(0, 11, 0), &heli->transform());
+    rotor->addComponent<SphereCollider>()->setRadius(0.3f);
+
+    GameObject* roach = s.object("roach", Vec3(5, 0.5f, 0));
+    roach->setLayer(9);
+    roach->addComponent<BoxCollider>();
+    auto* roachBody = roach->addComponent<Rigidbody>();
+    roachBody->setKinematic(true);
+    GameObject* aim = s.object("aim", Vec3(5, 1.5f, 0), &roach->transform());
+    aim->setLayer(9);
+    auto* aimSphere = aim->addComponent<SphereCollider>();
+    aimSphere->setTrigger(true);
+
+    s.frames(1);
+    heliBody->setVelocity(Vec3(0.3f, 0, 0.1f));
+    heliBody->setAngularVelocity(Vec3(0.2f, 0.7f, 0.1f));
+    std::vector<RaycastHit> hits;
+    std::vector<Collider*> found;
+    hits.reserve(16);
+    found.reserve(16);
+    int frame = 0;
+    auto oneFrame = [&] {
+      ++frame;
+      roachBody->movePosition(Vec3(5 + std::sin(frame * 0.05f), 0.5f, 0));
+      rotor->transform().setLocalPosition(Vec3(0, 1, 0.1f * std::sin(frame * 0.1f)));
+      s.frames(1);
+      RaycastHit hit;
+      s.physics().raycast(Vec3(5, 10, 0), Vec3(0, -1, 0), hit, 20);
+      s.physics().raycastAll(Vec3(-10, 0.5f, 0), Vec3(1, 0, 0), hits, 30);
+      s.physics().overlapSphere(Vec3(5, 1, 0), 2, found);
+    };
+    for (int i = 0; i < 100; ++i) oneFrame();  // settle, fill pools and buffers
+    const long before = gAllocations.load();
+    for (int i = 0; i < 100; ++i) oneFrame();
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_TRUE(s.physics().world().isAwake(heliBody->body()));  // still flying and turning
+    for (const LogMessage& m : s.log.messages()) ADD_FAILURE() << m.text;
+  }
   btAlignedAllocSetCustom(nullptr, nullptr);
 }
 

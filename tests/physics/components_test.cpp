@@ -128,6 +128,101 @@ TEST(Components, AChildTriggerReportsToItsRigidBodysObjectToo) {
   EXPECT_NEAR(sensor->transform().position().y, -0.1f, 0.02f);  // carried along
 }
 
+// An enemy as the game builds one: a kinematic body on "Enemies" with a box, and a child
+// on "AutoAim" with a trigger sphere 2 m above the body's origin.
+struct Enemy : public PhysicsScene {
+  GameObject* roach;
+  Rigidbody* body;
+  GameObject* aim;
+  SphereCollider* aimSphere;
+  Enemy() {
+    engine.layers.set(11, "Shootable");
+    engine.layers.set(13, "AutoAim");
+    roach = object("roach", Vec3(0, 1, 0));
+    roach->setLayer(9);
+    roach->addComponent<BoxCollider>();
+    body = roach->addComponent<Rigidbody>();
+    body->setKinematic(true);
+    aim = object("aim", Vec3(0, 3, 0), &roach->transform());
+    aim->setLayer(13);
+    aimSphere = aim->addComponent<SphereCollider>();
+    aimSphere->setTrigger(true);
+  }
+  // The collider a ray along +x at height y finds, masked to the named layer.
+  Collider* rayAt(float y, const char* layer) {
+    RaycastHit hit;
+    return physics().raycast(Vec3(-5, y, 0), Vec3(1, 0, 0), hit, 20, engine.layers.mask({layer}))
+               ? hit.collider
+               : nullptr;
+  }
+};
+
+TEST(Components, AChildColliderKeepsItsObjectsLayerInItsBody) {
+  Enemy s;
+  EXPECT_EQ(s.aimSphere->attachedRigidbody(), s.body);
+  s.frames(1);
+  EXPECT_EQ(s.rayAt(3, "AutoAim"), s.aimSphere);
+  EXPECT_EQ(s.rayAt(3, "Enemies"), nullptr);
+  EXPECT_EQ(s.rayAt(1, "Enemies"), s.roach->getComponent<BoxCollider>());
+  EXPECT_EQ(s.rayAt(1, "AutoAim"), nullptr);
+  std::vector<Collider*> found;
+  EXPECT_EQ(s.physics().overlapSphere(Vec3(0, 3, 0), 0.2f, found, s.engine.layers.mask({"AutoAim"})),
+            1);
+  EXPECT_EQ(s.physics().overlapSphere(Vec3(0, 3, 0), 0.2f, found, s.engine.layers.mask({"Enemies"})),
+            0);
+  // The child moves with its body, and by itself in it.
+  s.body->movePosition(Vec3(4, 1, 0));
+  s.frames(1);
+  RaycastHit hit;
+  ASSERT_TRUE(s.physics().raycast(Vec3(-5, 3, 0), Vec3(1, 0, 0), hit, 20,
+                                  s.engine.layers.mask({"AutoAim"})));
+  EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
+  s.aim->transform().setLocalPosition(Vec3(0, 4, 0));
+  s.frames(1);  // queries bring changes in once a frame
+  EXPECT_EQ(s.rayAt(3, "AutoAim"), nullptr);
+  EXPECT_EQ(s.rayAt(5, "AutoAim"), s.aimSphere);
+  // A new layer for the child's object reaches its shape.
+  s.aim->setLayer(11);
+  s.frames(1);
+  EXPECT_EQ(s.rayAt(5, "AutoAim"), nullptr);
+  EXPECT_EQ(s.rayAt(5, "Shootable"), s.aimSphere);
+}
+
+// A ball on layer 0 dropped on a solid hit box of the enemy (its child on "Shootable",
+// a 2 x 1 x 2 box whose top is at y = 1): the layer table decides by the child's layer.
+struct HitBoxCase {
+  const char* name;
+  int off;  // the layer that does not collide with the ball's
+  bool lands;
+};
+
+class ChildColliderCollisions : public ::testing::TestWithParam<HitBoxCase> {};
+
+TEST_P(ChildColliderCollisions, FollowTheChildsLayer) {
+  const HitBoxCase c = GetParam();
+  Enemy s;
+  GameObject* hitBox = s.object("hitBox", Vec3(0, 0.5f, 0), &s.roach->transform());
+  hitBox->setLayer(11);
+  hitBox->addComponent<BoxCollider>()->setSize(Vec3(2, 1, 2));
+  s.roach->getComponent<BoxCollider>()->setEnabled(false);
+  s.physics().setLayersCollide(0, c.off, false);
+  GameObject* ball = s.ball("ball", Vec3(0.8f, 3, 0.8f));  // clear of the aim sphere
+  auto* log = ball->addComponent<ContactLog>();
+  s.frames(100);
+  if (c.lands) {
+    EXPECT_EQ(log->journal, Journal{"collision:hitBox"});
+    EXPECT_NEAR(ball->transform().position().y, 1.5f, 0.02f);
+  } else {
+    EXPECT_TRUE(log->journal.empty());
+    EXPECT_LT(ball->transform().position().y, 0.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildColliderCollisions,
+                         ::testing::Values(HitBoxCase{"BodysLayerOff", 9, true},
+                                           HitBoxCase{"ChildsLayerOff", 11, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Components, ColliderFieldsWrittenLikeSceneDataTakeEffect) {
   PhysicsScene s;
   s.ground();

@@ -1,4 +1,5 @@
 // Contact events: trigger enter and exit, collision enter, and pairs that end by removal.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "tests/physics/world_helpers.h"
@@ -331,6 +332,74 @@ TEST(TriggerShape, TurningAShapeIntoATriggerKeepsItsTriggerPairsAndDropsTheBody)
   }
   EXPECT_EQ(limitExits, 0);
   EXPECT_EQ(groundEnters, 1);
+}
+
+// A kinematic box sunk 0.1 into the ground, carrying a trigger sphere that reaches into
+// the ground too (an enemy standing with its aim target), inside a static trigger.
+struct StandingEnemy : public EventWorld, public ::testing::Test {
+  BodyId ground, limit, enemy;
+  StandingEnemy() {
+    ground = world.addBody(groundBox());
+    limit = world.addBody(staticTrigger(Vec3(0.0f), ShapeDesc::box(Vec3(20))));
+    BodyDesc d = dynamicBody(Vec3(0, 0.4f, 0), ShapeDesc::box(Vec3(0.5f)));
+    d.motion = Motion::Kinematic;
+    d.shapes.push_back(ShapeDesc::sphere(0.3f).at(Vec3(0, -0.3f, 0)).trigger());
+    enemy = world.addBody(d);
+  }
+};
+
+TEST_F(StandingEnemy, TouchesTheGroundWithoutContactsWhileItsTriggersReport) {
+  run(50);
+  // The sensor with the ground; the box and the sensor with the limit. Nothing else, once.
+  EXPECT_EQ(count(ContactKind::TriggerEnter), 3);
+  EXPECT_EQ(count(ContactKind::CollisionEnter), 0);
+  EXPECT_EQ(world.bullet().getDispatcher()->getNumManifolds(), 0);
+  EXPECT_NEAR(world.position(enemy).y, 0.4f, 1e-6f);
+  // It walks out of the limit: both of its shapes leave it, the sensor stays in the ground.
+  run(30, [&] { world.movePosition(enemy, world.position(enemy) + Vec3(1, 0, 0)); });
+  run(10);
+  EXPECT_EQ(count(ContactKind::TriggerExit), 2);
+  for (const Recorded& r : seen) {
+    if (r.event.kind == ContactKind::TriggerExit) {
+      EXPECT_EQ(r.event.a.body, limit);
+    }
+  }
+  world.removeBody(ground);
+  drain();
+  EXPECT_EQ(count(ContactKind::TriggerExit), 3);
+  EXPECT_EQ(count(ContactKind::CollisionEnter), 0);
+}
+
+TEST_F(StandingEnemy, AMoveToWhereItStandsChangesNothing) {
+  run(5);
+  ASSERT_EQ(count(ContactKind::TriggerEnter), 3);
+  run(20, [&] { world.movePosition(enemy, Vec3(0, 0.4f, 0)); });
+  EXPECT_EQ(seen.size(), 3u);
+  world.setShapeEnabled(enemy, 1, false);  // the sensor's pairs end
+  drain();
+  EXPECT_EQ(count(ContactKind::TriggerExit), 2);
+  world.setShapeEnabled(enemy, 1, true);  // and start again, though nothing moved
+  run(1);
+  EXPECT_EQ(count(ContactKind::TriggerEnter), 5);
+}
+
+TEST(Triggers, AStaticTriggerPlacedOverASleepingBodyReportsIt) {
+  EventWorld w;
+  w.world.addBody(groundBox());
+  const BodyId ball = w.world.addBody(dynamicBody(Vec3(0, 0.5f, 0)));
+  w.run(300);
+  ASSERT_FALSE(w.world.isAwake(ball));
+  w.seen.clear();
+  const BodyId zone = w.world.addBody(staticTrigger(Vec3(0, 0.5f, 0), ShapeDesc::box(Vec3(2))));
+  w.run(2);
+  ASSERT_EQ(w.count(ContactKind::TriggerEnter), 1);
+  w.world.setPose(zone, Vec3(10, 0.5f, 0), identityRotation());
+  w.run(2);
+  EXPECT_EQ(w.count(ContactKind::TriggerExit), 1);
+  w.world.setPose(zone, Vec3(0, 0.5f, 0), identityRotation());
+  w.run(2);
+  EXPECT_EQ(w.count(ContactKind::TriggerEnter), 2);
+  EXPECT_FALSE(w.world.isAwake(ball));  // a trigger wakes nothing
 }
 
 }  // namespace

@@ -151,7 +151,9 @@ TEST_P(ChildLayerTriggers, FollowTheChildsLayerInTheTable) {
   world.addBody(d);
   world.step(kDt);
   ASSERT_EQ(world.events().size(), c.enters ? 1u : 0u);
-  if (c.enters) EXPECT_EQ(world.events()[0].kind, ContactKind::TriggerEnter);
+  if (c.enters) {
+    EXPECT_EQ(world.events()[0].kind, ContactKind::TriggerEnter);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChildLayerTriggers,

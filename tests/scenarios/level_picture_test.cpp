@@ -31,7 +31,8 @@ TEST(LevelPicture, SkyAboveGroundBelowAndTheHelicopterWhereItsProjectionSays) {
   SimOptions sim;
   sim.frames = 150;  // 2.5 s: the engine starts and the helicopter climbs
   std::string err;
-  ASSERT_TRUE(parseScript(Json::parse(R"([{"frame": 5, "axis": "Vertical", "value": 1}])"), sim.script, err));
+  ASSERT_TRUE(parseScript(Json::parse(R"([{"frame": 5, "axis": "Vertical", "value": 1}])"),
+                          sim.script, err));
   ASSERT_EQ(runner.run(sim), "");
 
   GameObject* heli = app.engine.scene().findWithTag("Player");

@@ -1,6 +1,7 @@
+#include "engine/scene/scene_loader.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/scene/scene_loader.h"
 #include "tests/core/recorder.h"
 
 namespace sky::test {
@@ -48,14 +49,18 @@ TEST(SceneLoader, BadInputNamesTheFileTheObjectAndTheField) {
        "broken.json: object \"R\": Recorder.value: expected an integer"},
       {R"({"objects": [{"name": "R", "components": [{"type": "Nope"}]}]})",
        "broken.json: object \"R\": Nope: unknown component \"Nope\""},
-      {R"({"objects": [{"name": "R", "tag": "NoSuchTag"}]})", "broken.json: object \"R\": tag: tag \"NoSuchTag\" is not defined"},
-      {R"({"objects": [{"name": "R", "layer": "Lava"}]})", "broken.json: object \"R\": layer: layer \"Lava\" is not defined"},
+      {R"({"objects": [{"name": "R", "tag": "NoSuchTag"}]})",
+       "broken.json: object \"R\": tag: tag \"NoSuchTag\" is not defined"},
+      {R"({"objects": [{"name": "R", "layer": "Lava"}]})",
+       "broken.json: object \"R\": layer: layer \"Lava\" is not defined"},
       {R"({"objects": [{"name": "R", "components": [{"type": "Recorder", "target": {"ref": "Ghost"}}]}]})",
        "broken.json: object \"R\": Recorder.target: dangling reference \"Ghost\""},
       {R"({"objects": [{"name": "R", "components": [{"type": "Recorder", "target": {"template": "NoSuchTemplate"}}]}]})",
        "broken.json: object \"R\": Recorder.target: unknown template \"NoSuchTemplate\""},
-      {R"({"objects": [{"name": "R", "position": [1, 2]}]})", "broken.json: object \"R\": position: expected an array of 3 numbers"},
-      {R"({"objects": [{"name": "R", "colour": 3}]})", "broken.json: object \"R\": colour: unknown key \"colour\""},
+      {R"({"objects": [{"name": "R", "position": [1, 2]}]})",
+       "broken.json: object \"R\": position: expected an array of 3 numbers"},
+      {R"({"objects": [{"name": "R", "colour": 3}]})",
+       "broken.json: object \"R\": colour: unknown key \"colour\""},
       {R"({"objects": [{"components": []}]})", "broken.json: name: every object needs a \"name\""},
       {R"({"objects": [{"name": "R", "components": [}]})", "broken.json: malformed JSON"},
       {R"([1, 2])", "broken.json: objects: a scene file is {\"objects\": [...]}"},

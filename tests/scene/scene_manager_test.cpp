@@ -1,20 +1,23 @@
+#include "engine/scene/scene_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "engine/scene/scene_manager.h"
 #include "tests/core/recorder.h"
 
 namespace sky::test {
 
 // A content folder with one scene, "next", holding one recorder.
 struct ManagerWorld : TestWorld {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sky-scenes-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("sky-scenes-" + std::to_string(::getpid()));
   std::unique_ptr<SceneManager> manager;
   ManagerWorld() {
     std::filesystem::create_directories(dir / "scenes");
-    std::ofstream(dir / "scenes" / "next.json") << R"({"objects": [{"name": "n", "components": [{"type": "Recorder"}]}]})";
+    std::ofstream(dir / "scenes" / "next.json")
+        << R"({"objects": [{"name": "n", "components": [{"type": "Recorder"}]}]})";
     manager = std::make_unique<SceneManager>(engine, dir.string());
     engine.addSystem(manager.get());
   }

@@ -43,7 +43,9 @@ struct ScenarioResult {
       if (f["frame"] == frame) return f["values"].value(spec, Json());
     return nullptr;
   }
-  Json last(const std::string& spec) const { return frames.empty() ? Json() : frames.back()["values"].value(spec, Json()); }
+  Json last(const std::string& spec) const {
+    return frames.empty() ? Json() : frames.back()["values"].value(spec, Json());
+  }
   bool logged(const std::string& fragment) const {
     for (auto& l : logs)
       if (l.find(fragment) != std::string::npos) return true;
