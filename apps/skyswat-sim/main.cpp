@@ -94,13 +94,8 @@ int main(int argc, char** argv) {
       sim.traceEvery = parseLong(a, value(), 1);
     else if (a == "--resolution") {
       const std::string v = value();
-      int w = 0, h = 0;
-      char x = 0, extra = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 16 ||
-          h < 16 || w > 16384 || h > 16384)
+      if (!sky::parseResolution(v, 16, 16, app.width, app.height))
         fail("--resolution: expected WxH, got \"" + v + "\"");
-      app.width = w;
-      app.height = h;
     } else if (a == "--screenshot") {
       const std::string v = value();
       const auto colon = v.find(':');

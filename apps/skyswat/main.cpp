@@ -69,13 +69,8 @@ int main(int argc, char** argv) {
       fullscreen = true;
     } else if (a == "--resolution") {
       const std::string v = value();
-      int w = 0, h = 0;
-      char x = 0, extra = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 320 ||
-          h < 240 || w > 16384 || h > 16384)
+      if (!sky::parseResolution(v, 320, 240, options.width, options.height))
         usageError("--resolution: expected WxH (at least 320x240), got \"" + v + "\"");
-      options.width = w;
-      options.height = h;
     } else if (a == "--data-dir") {
       options.dataDir = value();
     } else if (a == "--scene") {

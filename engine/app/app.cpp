@@ -1,5 +1,6 @@
 #include "engine/app/app.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -35,6 +36,17 @@ struct App::InputPoll final : EngineSystem {
     if (app.feedInput) app.feedInput();
   }
 };
+
+bool parseResolution(const std::string& text, int minWidth, int minHeight, int& width,
+                     int& height) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
+  if (w < minWidth || h < minHeight || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
 
 std::string contentFolder(const std::string& explicitDir) {
   if (!explicitDir.empty()) return explicitDir;

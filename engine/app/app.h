@@ -81,6 +81,10 @@ class App {
   std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
 };
 
+// "WxH" as both apps' --resolution takes it; false for anything else or a size outside
+// min..16384 in either direction.
+bool parseResolution(const std::string& text, int minWidth, int minHeight, int& width, int& height);
+
 // The content folder: `explicitDir`, else $SKY_CONTENT_DIR, else the one built in.
 std::string contentFolder(const std::string& explicitDir);
 

@@ -8,20 +8,15 @@ namespace sky {
 namespace {
 
 // Traces print objects by name and assets by their asset name.
-class TraceRefs final : public RefContext {
+class TraceRefs final : public AssetRefContext {
  public:
-  explicit TraceRefs(Engine& e) : engine_(e) {}
+  explicit TraceRefs(Engine& e) : AssetRefContext(e.assets), engine_(e) {}
   GameObject* decodeObject(const Json& j, std::string& error) override {
     if (j.is_string())
       if (auto* g = engine_.scene().findByName(j.get<std::string>())) return g;
     error = "no active object named " + j.dump();
     return nullptr;
   }
-  std::shared_ptr<void> decodeAsset(const std::type_info& t, const std::string& name,
-                                    std::string& error) override {
-    return engine_.assets.get(t, name, error);
-  }
-  std::string assetName(const void* a) override { return engine_.assets.nameOf(a); }
 
  private:
   Engine& engine_;

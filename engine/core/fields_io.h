@@ -5,10 +5,26 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 
 namespace sky {
+
+// A reference context whose assets come from an asset cache; contexts that read scene
+// files, copy templates or print traces add how they name objects.
+class AssetRefContext : public RefContext {
+ public:
+  explicit AssetRefContext(Assets& assets) : assets_(assets) {}
+  std::shared_ptr<void> decodeAsset(const std::type_info& type, const std::string& name,
+                                    std::string& error) override {
+    return assets_.get(type, name, error);
+  }
+  std::string assetName(const void* asset) override { return assets_.nameOf(asset); }
+
+ private:
+  Assets& assets_;
+};
 
 // Every described field as one JSON object {name: value}.
 Json readAllFields(Component& c, RefContext* ctx);

@@ -12,9 +12,9 @@ namespace {
 
 // Template copies map references inside the copied tree to the copies; references
 // outside it stay as they are. Pointers are only carried within one instantiate call.
-class CloneContext final : public RefContext {
+class CloneContext final : public AssetRefContext {
  public:
-  explicit CloneContext(Engine& e) : engine_(e) {}
+  explicit CloneContext(Engine& e) : AssetRefContext(e.assets) {}
   std::unordered_map<GameObject*, GameObject*> map;
 
   Json encodeObject(GameObject* g) override { return Json(reinterpret_cast<uintptr_t>(g)); }
@@ -27,14 +27,6 @@ class CloneContext final : public RefContext {
     auto it = map.find(g);
     return it == map.end() ? g : it->second;
   }
-  std::shared_ptr<void> decodeAsset(const std::type_info& t, const std::string& name,
-                                    std::string& error) override {
-    return engine_.assets.get(t, name, error);
-  }
-  std::string assetName(const void* a) override { return engine_.assets.nameOf(a); }
-
- private:
-  Engine& engine_;
 };
 
 void collectTree(GameObject& g, std::vector<GameObject*>& out) {

@@ -43,9 +43,9 @@ struct LoadError {
 };
 
 // One file's objects, by id and by name, for {"ref": ...}.
-class FileRefs final : public RefContext {
+class FileRefs final : public AssetRefContext {
  public:
-  FileRefs(Engine& e, Scene& s, SceneLoader& l) : engine_(e), scene_(s), loader_(l) {}
+  FileRefs(Engine& e, Scene& s) : AssetRefContext(e.assets), scene_(s) {}
   std::map<std::string, GameObject*> byId;
   std::map<std::string, int> nameCount;
 
@@ -73,24 +73,17 @@ class FileRefs final : public RefContext {
     error = "expected {\"ref\": NAME} or {\"template\": NAME}";
     return nullptr;
   }
-  std::shared_ptr<void> decodeAsset(const std::type_info& t, const std::string& name,
-                                    std::string& error) override {
-    return engine_.assets.get(t, name, error);
-  }
-  std::string assetName(const void* a) override { return engine_.assets.nameOf(a); }
 
  private:
-  Engine& engine_;
   Scene& scene_;
-  [[maybe_unused]] SceneLoader& loader_;
 };
 
 // Builds objects in two passes: create every object and component, then write fields,
 // so that a reference may point at an object defined later in the file.
 class Builder {
  public:
-  Builder(Engine& e, Scene& s, SceneLoader& l, std::string file)
-      : engine_(e), scene_(s), refs_(e, s, l), file_(std::move(file)) {}
+  Builder(Engine& e, Scene& s, std::string file)
+      : engine_(e), scene_(s), refs_(e, s), file_(std::move(file)) {}
 
   GameObject* object(const Json& j, Transform* parent, bool asTemplateRoot = false) {
     if (!j.is_object()) fail("", "", "an object entry must be a JSON object");
@@ -337,7 +330,7 @@ std::unique_ptr<Scene> SceneLoader::buildFromText(const std::string& text, const
   auto scene = engine_.createScene(name);
   scene->setTemplateLoader(
       [this](Scene& s, const std::string& n, std::string& e) { return loadTemplate(s, n, e); });
-  Builder b(engine_, *scene, *this, file);
+  Builder b(engine_, *scene, file);
   try {
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
       b.fail("", "objects", "a scene file is {\"objects\": [...]}");
@@ -362,7 +355,7 @@ GameObject* SceneLoader::loadTemplate(Scene& scene, const std::string& name, std
       error = "unknown template \"" + name + "\"";
     return nullptr;
   }
-  Builder b(engine_, scene, *this, file);
+  Builder b(engine_, scene, file);
   GameObject* root = nullptr;
   try {
     root = b.object(j, nullptr, true);

@@ -76,6 +76,7 @@ TEST(SteadyState, ComponentsWithChildCollidersAllocateNothingPerFrame) {
   btAlignedAllocSetCustom(countedAlloc, countedFree);
   {
     PhysicsScene s;
+    s.log.clear();  // the repository's project file names layers this scene lacks
     s.ground();
     GameObject* heli = s.object("heli", Vec3(0, 10, 0));
     heli->addComponent<BoxCollider>()->setSize(Vec3(2, 1, 4));
