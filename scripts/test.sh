@@ -22,7 +22,12 @@ ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 if [ -d "$BUILD/bench" ]; then
   while IFS= read -r b; do
     echo "== benchmark $(basename "$b")"
-    ASAN_OPTIONS="detect_leaks=0" "$b" --benchmark_min_time=0.05 >/dev/null
+    # A benchmark that cannot set up its world reports an error but still exits 0.
+    if ! out="$(ASAN_OPTIONS="detect_leaks=0" "$b" --benchmark_min_time=0.05 2>&1)" ||
+       grep -q "ERROR OCCURRED" <<<"$out"; then
+      echo "$out" | tail -30
+      exit 1
+    fi
   done < <(find "$BUILD/bench" -type f -executable -name 'bench_*' | sort)
 fi
 

@@ -112,13 +112,11 @@ struct Fight {
     error = app.scenes->loader().loadProject();
     if (!error.empty()) return;
     Json level = readJson(app.scenes->loader().contentDir() + "/scenes/scene_01.json");
-    Json combat = readJson(std::string(SKY_SOURCE_DIR) + "/tests/weapons/scene_01_combat.json");
     Json rig = readJson(std::string(SKY_SOURCE_DIR) + "/bench/combat/combat_level.json");
-    if (level.is_discarded() || combat.is_discarded() || rig.is_discarded()) {
-      error = "cannot read scene_01, scene_01_combat.json or combat_level.json";
+    if (level.is_discarded() || rig.is_discarded()) {
+      error = "cannot read scene_01 or combat_level.json";
       return;
     }
-    merge(level["objects"], combat["objects"]);
     merge(level["objects"], rig["objects"]);
     auto scene =
         app.scenes->loader().buildFromText(level.dump(), "scene_01.json", "scene_01", error);

@@ -94,7 +94,9 @@ Island makeIsland(Extras extras, bool triggers, bool sensors) {
   return is;
 }
 
-ShapeDesc sensorShape() { return ShapeDesc::sphere(0.9f).at(Vec3(0, 0.2f, 0)).trigger(); }
+ShapeDesc sensorShape() {
+  return ShapeDesc::sphere(0.9f).at(Vec3(0, 0.2f, 0)).trigger().onLayer(kSensorLayer);
+}
 
 Vec3 kinematicSpot(const ExtraBody& e, long step) {
   const float a = e.phase + 0.05f * static_cast<float>(step);

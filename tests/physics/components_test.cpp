@@ -1,5 +1,6 @@
 // The component layer: rigid bodies and colliders on scene objects, stepped by the frame
 // loop, with callbacks delivered to the components of both objects.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -222,6 +223,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChildColliderCollisions,
                          ::testing::Values(HitBoxCase{"BodysLayerOff", 9, true},
                                            HitBoxCase{"ChildsLayerOff", 11, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The one compound shape of the scene's world (the only body with several shapes).
+const btCompoundShape* onlyCompound(PhysicsScene& s) {
+  const btCollisionObjectArray& objects = s.physics().world().bullet().getCollisionObjectArray();
+  const btCompoundShape* found = nullptr;
+  for (int i = 0; i < objects.size(); ++i)
+    if (objects[i]->getCollisionShape()->isCompound()) {
+      EXPECT_EQ(found, nullptr);
+      found = static_cast<const btCompoundShape*>(objects[i]->getCollisionShape());
+    }
+  return found;
+}
+
+TEST(Components, StillChildrenOfAFlyingTurningBodyAreNeverPlacedAnew) {
+  PhysicsScene s;
+  GameObject* heli = s.object("heli", Vec3(0, 10, 0));
+  heli->addComponent<BoxCollider>()->setSize(Vec3(2, 1, 4));
+  auto* rb = heli->addComponent<Rigidbody>();
+  rb->setUseGravity(false);
+  rb->setAngularDrag(0);
+  GameObject* sensor = s.object("sensor", Vec3(0.1f, 9.2f, 0.3f), &heli->transform());
+  sensor->transform().setLocalScale(Vec3(1.5f));
+  auto* sensorBox = sensor->addComponent<BoxCollider>();
+  sensorBox->setTrigger(true);
+  sensorBox->setCenter(Vec3(0, -0.1f, 0));
+  s.frames(1);
+  rb->setVelocity(Vec3(3, 0.5f, 1));
+  rb->setAngularVelocity(Vec3(0.3f, 1.1f, 0.2f));
+  const btCompoundShape* compound = onlyCompound(s);
+  ASSERT_NE(compound, nullptr);
+  ASSERT_EQ(compound->getNumChildShapes(), 2);
+  const btTransform placed = compound->getChildTransform(1);
+  s.frames(60);
+  EXPECT_GT(glm::length(heli->transform().position() - Vec3(0, 10, 0)), 3.0f);
+  // The same shape, its child placed to the last bit where it was.
+  EXPECT_EQ(onlyCompound(s), compound);
+  EXPECT_TRUE(compound->getChildTransform(1) == placed);
+  // A child that moves in its body is placed anew in the same compound.
+  sensor->transform().setLocalPosition(Vec3(0.1f, -3, 0.3f));
+  s.physics().syncTransforms();
+  EXPECT_EQ(onlyCompound(s), compound);
+  EXPECT_FALSE(compound->getChildTransform(1) == placed);
+  // A ray up through the body's frame 3.15 m under its origin meets the sensor there.
+  const Vec3 at = heli->transform().transformPoint(Vec3(0.1f, -3.15f, 0.3f));
+  const Vec3 up = heli->transform().up();
+  RaycastHit hit;
+  ASSERT_TRUE(s.physics().raycast(at - 2.0f * up, up, hit, 2.0f));
+  EXPECT_EQ(hit.collider, sensorBox);
+  EXPECT_NEAR(hit.distance, 2.0f - 0.75f, 1e-3f);
+}
 
 TEST(Components, ColliderFieldsWrittenLikeSceneDataTakeEffect) {
   PhysicsScene s;
