@@ -14,9 +14,12 @@
 // filter group, which keeps it from pairing with the ground at all, and a sensor is a
 // body of its own whose ground pairs go through Bullet's narrow phase every step (its
 // pair with its own capsule is skipped with setIgnoreCollisionCheck, as shapes of one body
-// never pair in ours). Ours must keep a kinematic body with a trigger paired with the
-// ground (the trigger reports what it touches) but gives such pairs no contact points, and
-// leaves pairs of which neither body moved as they were.
+// never pair in ours); the world-limit volume, a sensor too, pairs with every kinematic
+// body there. Ours must keep a kinematic body with a trigger paired with the ground (the
+// trigger reports what it touches) but gives such pairs no contact points, and leaves
+// trigger pairs of which neither body moved as they were, where Bullet alone runs its
+// narrow phase on every sensor pair each step: the standing ratios show what that saves,
+// not the layer's own cost (the NoTriggers cases show that).
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -40,8 +43,8 @@ enum class Extras { Dynamic, Walking, Standing, None };
 struct ExtraBody {
   ShapeDesc shape;
   bool sensor = false;  // a trigger sphere above the shape
-  Vec3 home{0.0f};  // where it starts; kinematic bodies circle around it
-  float phase = 0;  // of a kinematic body's circle
+  Vec3 home{0.0f};      // where it starts; kinematic bodies circle around it
+  float phase = 0;      // of a kinematic body's circle
 };
 
 struct Island {

@@ -177,7 +177,7 @@ std::string SimRunner::run(const SimOptions& o) {
     app_.frame(o.dt);
     if (o.afterFrame) o.afterFrame(frame_);
     const bool last = frame_ + 1 == o.frames;
-    if (!o.trace.empty() && (last || frame_ % std::max(1L, o.traceEvery) == 0))
+    if (last || frame_ % std::max(1L, o.traceEvery) == 0)
       printValues(frame_, (frame_ + 1) * o.dt, o.trace);
     if (app_.engine.quitRequested()) break;
   }

@@ -94,7 +94,7 @@ void PhysicsWorld::setLayer(BodyId id, int layer) {
   for (ShapeRecord& r : b->shapes)
     if (r.desc.layer < 0) {
       r.layer = layer;
-      tagShape(*b, r);
+      tagShape(r);
     }
   reinsert(*b);  // new pairs for the new layers
 }

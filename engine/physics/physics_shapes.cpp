@@ -60,11 +60,11 @@ void PhysicsWorld::buildRecord(Body& b, ShapeRecord& r, int index) {
     r.shape.reset();
     r.meshInterface.reset();
   }
-  tagShape(b, r);
+  tagShape(r);
   if (!error.empty() && log_) log_->error("physics: shape " + std::to_string(index) + ": " + error);
 }
 
-void PhysicsWorld::tagShape(const Body&, ShapeRecord& r) {
+void PhysicsWorld::tagShape(ShapeRecord& r) {
   if (!r.shape) return;
   r.shape->setUserIndex(r.trigger() ? kTriggerShapeIndex : -1);
   r.shape->setUserIndex2(r.layer);

@@ -357,21 +357,32 @@ void PhysicsWorld::applyPendingMoves() {
     Body& b = body(slot);
     b.movePending = false;
     btRigidBody& rb = *b.rb;
-    const btTransform before = rb.getWorldTransform();
     // A kinematic body keeps its last pose as the interpolation start, so Bullet gives
-    // it the velocity of this move; others are simply placed.
+    // it the velocity of this move; others are simply placed. A move to where the body
+    // stands is none: its trigger pairs stay as they were.
+    bool moved = false;
     if (!b.hasOffset) {
       btTransform& t = rb.getWorldTransform();
-      if (b.hasMovePosition) t.setOrigin(toBt(b.movePosition));
-      if (b.hasMoveRotation) t.setRotation(toBt(b.moveRotation));
+      if (b.hasMovePosition) {
+        const btVector3 p = toBt(b.movePosition);
+        moved = !(t.getOrigin() == p);
+        t.setOrigin(p);
+      }
+      if (b.hasMoveRotation) {
+        const btMatrix3x3 basis = t.getBasis();
+        t.setRotation(toBt(b.moveRotation));
+        moved = moved || !(t.getBasis() == basis);
+      }
     } else {
       btTransform pose = b.pose();
       if (b.hasMovePosition) pose.setOrigin(toBt(b.movePosition));
       if (b.hasMoveRotation) pose.setRotation(toBt(b.moveRotation));
+      const btTransform before = rb.getWorldTransform();
       rb.setWorldTransform(b.bulletTransform(pose));
+      moved = !(rb.getWorldTransform() == before);
     }
     b.hasMovePosition = b.hasMoveRotation = false;
-    if (!(rb.getWorldTransform() == before)) markMoved(b);  // a move to where it stands is none
+    if (moved) markMoved(b);
     if (b.motion != Motion::Kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
     if (b.motion == Motion::Dynamic) rb.activate(true);
     if (b.inWorld && b.motion == Motion::Static) bt_->world.updateSingleAabb(&rb);

@@ -69,7 +69,7 @@ class PhysicsWorld {
   bool isShapeEnabled(BodyId id, int shape) const;
   bool isShapeTrigger(BodyId id, int shape) const;
   int shapeLayer(BodyId id, int shape) const;  // its own, or the body's; 0 for none
-  int shapeCount(BodyId id) const;  // indices run below this; removed ones included
+  int shapeCount(BodyId id) const;             // indices run below this; removed ones included
   void* shapeUser(BodyId id, int shape) const;
 
   // ---- stepping and events ----
@@ -158,10 +158,10 @@ class PhysicsWorld {
   void reinsert(Body& b);
   void rebuildShape(Body& b);
   void buildRecord(Body& b, ShapeRecord& r, int index);
-  void tagShape(const Body& b, ShapeRecord& r);  // its layer and trigger flag, for Bullet
+  void tagShape(ShapeRecord& r);  // its layer and trigger flag, for Bullet
   bool placeShape(Body& b, int shape, const ShapeDesc& desc);
   void applyMassProps(Body& b);
-  void markMoved(Body& b);             // body_record.h
+  void markMoved(Body& b);            // body_record.h
   bool stirred(const Body& b) const;  // moved for this step, or awake
   void applyPendingMoves();
   void refreshAabbs();

@@ -167,10 +167,10 @@ TEST(Components, AChildColliderKeepsItsObjectsLayerInItsBody) {
   EXPECT_EQ(s.rayAt(1, "Enemies"), s.roach->getComponent<BoxCollider>());
   EXPECT_EQ(s.rayAt(1, "AutoAim"), nullptr);
   std::vector<Collider*> found;
-  EXPECT_EQ(s.physics().overlapSphere(Vec3(0, 3, 0), 0.2f, found, s.engine.layers.mask({"AutoAim"})),
-            1);
-  EXPECT_EQ(s.physics().overlapSphere(Vec3(0, 3, 0), 0.2f, found, s.engine.layers.mask({"Enemies"})),
-            0);
+  EXPECT_EQ(
+      s.physics().overlapSphere(Vec3(0, 3, 0), 0.2f, found, s.engine.layers.mask({"AutoAim"})), 1);
+  EXPECT_EQ(
+      s.physics().overlapSphere(Vec3(0, 3, 0), 0.2f, found, s.engine.layers.mask({"Enemies"})), 0);
   // The child moves with its body, and by itself in it.
   s.body->movePosition(Vec3(4, 1, 0));
   s.frames(1);
