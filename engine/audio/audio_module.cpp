@@ -7,21 +7,11 @@
 
 namespace sky {
 
-namespace {
-bool safeAssetName(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return false;
-  for (char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/'))
-      return false;
-  return true;
-}
-}  // namespace
-
 void registerAudioComponents(ComponentRegistry& registry) { registry.add<AudioSource>(); }
 
 void registerAudioAssets(Assets& assets) {
   assets.addLoader<AudioClip>([&assets](const std::string& name, std::string& error) {
-    if (!safeAssetName(name)) {
+    if (!isSafeAssetName(name)) {
       error = "audio clip name \"" + name + "\" is not a plain name like \"gun_shot\"";
       return std::shared_ptr<AudioClip>();
     }

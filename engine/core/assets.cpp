@@ -1,6 +1,16 @@
 #include "engine/core/assets.h"
 
+#include <cctype>
+
 namespace sky {
+
+bool isSafeAssetName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/'))
+      return false;
+  return true;
+}
 
 std::shared_ptr<void> Assets::get(const std::type_info& type, const std::string& name,
                                   std::string& error) {

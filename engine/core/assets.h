@@ -11,6 +11,10 @@
 
 namespace sky {
 
+// True for a name that stays inside a content folder: letters, digits, '_', '-' and '/'
+// between parts, never empty, absolute or climbing with "..". Loaders refuse others.
+bool isSafeAssetName(const std::string& name);
+
 class Assets {
  public:
   using Loader = std::function<std::shared_ptr<void>(const std::string& name, std::string& error)>;

@@ -18,14 +18,6 @@ using Json = nlohmann::json;
 // Wider than any agent the game places; it sizes Detour's neighbour search.
 constexpr float kMaxAgentRadius = 2.0f;
 
-bool plainName(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return false;
-  for (char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/'))
-      return false;
-  return true;
-}
-
 bool readVec3(const Json& j, glm::vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
   for (int i = 0; i < 3; ++i) {
@@ -87,7 +79,7 @@ std::string readPiece(const Json& p, NavGeometry& out) {
 
 std::string loadNavGeometry(const std::string& contentDir, const std::string& name,
                             NavGeometry& out) {
-  if (!plainName(name)) return "navigation mesh name \"" + name + "\" is not a plain name";
+  if (!isSafeAssetName(name)) return "navigation mesh name \"" + name + "\" is not a plain name";
   const std::string path = contentDir + "/navmesh/" + name + ".json";
   std::ifstream in(path);
   if (!in) return path + ": cannot be read";

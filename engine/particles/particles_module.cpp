@@ -7,21 +7,11 @@
 
 namespace sky {
 
-namespace {
-bool plainName(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return false;
-  for (char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/'))
-      return false;
-  return true;
-}
-}  // namespace
-
 void registerParticleComponents(ComponentRegistry& registry) { registry.add<ParticleSystem>(); }
 
 void registerEffectAssets(Assets& assets, Log& log) {
   assets.addLoader<EffectDesc>([&assets, &log](const std::string& name, std::string& error) {
-    if (!plainName(name)) {
+    if (!isSafeAssetName(name)) {
       error = "effect name \"" + name + "\" is not a plain name like \"explosion\"";
       return std::shared_ptr<EffectDesc>();
     }

@@ -20,14 +20,6 @@ constexpr size_t kMaxEntries = 4u << 20;     // vertices, indices or heights
 
 using Json = nlohmann::json;
 
-bool goodName(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return false;
-  for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '/')
-      return false;
-  return true;
-}
-
 std::string readFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return path + ": cannot open";
@@ -55,7 +47,7 @@ bool number(const Json& j, float& out) {
 template <class T>
 void addColliderLoader(Assets& assets, std::string (*parseText)(const std::string&, T&)) {
   assets.addLoader<T>([&assets, parseText](const std::string& name, std::string& error) {
-    if (!goodName(name)) {
+    if (!isSafeAssetName(name)) {
       error = "bad collider content name \"" + name + "\"";
       return std::shared_ptr<T>();
     }
