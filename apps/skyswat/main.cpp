@@ -131,18 +131,25 @@ int main(int argc, char** argv) {
     fullscreen = !fullscreen;
     window->setFullscreen(fullscreen);
   };
+  sky::Ref<sky::CanvasGroup> stickGroups[2];
   app.feedInput = [&] {
     const auto ws = window->windowSize();
     const auto ds = window->drawableSize();
     platform.poll(ws.x, ws.y, ws.y > 0 ? static_cast<float>(ds.y) / ws.y : 1.0f);
-    // The on-screen sticks fade while the keyboard or a game controller flies.
+    // The on-screen sticks fade while the keyboard or a game controller flies. They are
+    // looked up again only when a layout change or a new scene has removed them.
     if (app.engine.hasScene()) {
       const float target = platform.deviceDriving() ? 0.25f : 1.0f;
-      for (const char* tag : {"JoystickA", "JoystickB"})
-        if (sky::GameObject* stick = app.engine.scene().findWithTag(tag))
-          if (auto* group = stick->getComponent<sky::CanvasGroup>())
-            group->alpha +=
-                (target - group->alpha) * std::min(1.0f, 8.0f * app.engine.time.unscaledDeltaTime);
+      for (int k = 0; k < 2; ++k) {
+        if (!stickGroups[k])
+          if (sky::GameObject* stick =
+                  app.engine.scene().findWithTag(k == 0 ? "JoystickA" : "JoystickB"))
+            if (auto* group = stick->getComponent<sky::CanvasGroup>())
+              stickGroups[k] = group->selfRef<sky::CanvasGroup>();
+        if (sky::CanvasGroup* group = stickGroups[k].get())
+          group->alpha +=
+              (target - group->alpha) * std::min(1.0f, 8.0f * app.engine.time.unscaledDeltaTime);
+      }
     }
   };
 

@@ -68,9 +68,9 @@ GameObject* Scene::createObject(std::string name, Transform* parent) {
 }
 
 GameObject* Scene::createTemplateRoot(const std::string& name) {
+  // Registered under its requested name by templateNamed once it is complete.
   GameObject* g = createObject(name);
   g->template_ = true;
-  (void)name;  // registered under its requested name by templateNamed once complete
   return g;
 }
 
@@ -183,11 +183,14 @@ void Scene::destroy(Component* component) {
   anyDestroyed_ = true;
 }
 
+bool Scene::tagDefined(std::string_view tag) const {
+  if (engine_.tags.has(tag)) return true;
+  engine_.log.error("scene \"" + name_ + "\": tag \"" + std::string(tag) + "\" is not defined");
+  return false;
+}
+
 GameObject* Scene::findWithTag(std::string_view tag) const {
-  if (!engine_.tags.has(tag)) {
-    engine_.log.error("scene \"" + name_ + "\": tag \"" + std::string(tag) + "\" is not defined");
-    return nullptr;
-  }
+  if (!tagDefined(tag)) return nullptr;
   for (auto& o : objects_)
     if (!o->template_ && o->tag_ == tag && o->activeInHierarchy()) return o.get();
   return nullptr;
@@ -195,10 +198,7 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  if (!engine_.tags.has(tag)) {
-    engine_.log.error("scene \"" + name_ + "\": tag \"" + std::string(tag) + "\" is not defined");
-    return out;
-  }
+  if (!tagDefined(tag)) return out;
   for (auto& o : objects_)
     if (!o->template_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
   return out;

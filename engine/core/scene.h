@@ -137,6 +137,8 @@ class Scene {
     Ref<GameObject> object;
     double due;
   };
+  // Logs a scene error for a tag the project does not define.
+  bool tagDefined(std::string_view tag) const;
   void createComponent(Component& c);
   void enableComponent(Component& c);
   void disableComponent(Component& c);

@@ -107,25 +107,10 @@ void Controls::onFirstRun() {
   useControl(usedControlSetting);
 }
 
-bool& Controls::usingFlag(int layout) {
-  static bool none = false;
-  switch (layout) {
-    case 1:
-      return isUsing_A;
-    case 2:
-      return isUsing_B;
-    case 3:
-      return isUsing_C;
-    case 4:
-      return isUsing_D;
-  }
-  none = false;
-  return none;
-}
-
 void Controls::useControl(int layout) {
   if (layout < 1 || layout > 4) return;  // no joystick for an unknown layout
-  if (usingFlag(layout)) return;
+  const bool* inUse[] = {&isUsing_A, &isUsing_B, &isUsing_C, &isUsing_D};
+  if (*inUse[layout - 1]) return;
   const LayoutRow& row = kLayouts[layout - 1];
   Scene& s = scene();
   // The copies placed by the previous layout.

@@ -57,7 +57,6 @@ class Controls : public Component {
   void useControl(int layout);
   void store();
   void showView(int index, bool active);
-  bool& usingFlag(int layout);
 
   bool isUsing_A = false, isUsing_B = false, isUsing_C = false, isUsing_D = false;
   int currentControlToView = 0;

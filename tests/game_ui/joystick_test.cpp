@@ -29,7 +29,7 @@ TEST(Joystick, DragValuesAreTruncatedClampedAndZeroOnRelease) {
     s.trace = {"axis=Horizontal", "axis=Vertical", "name=Stick:Transform.position"};
     auto r = s.run();
     ASSERT_EQ(r.error, "");
-    SCOPED_TRACE(testing::Message() << "drag " << c.dx << "," << c.dy);
+    SCOPED_TRACE(::testing::Message() << "drag " << c.dx << "," << c.dy);
     EXPECT_NEAR(r.at(2, "axis=Horizontal").get<double>(), c.horizontal, 1e-6);
     EXPECT_NEAR(r.at(2, "axis=Vertical").get<double>(), c.vertical, 1e-6);
     EXPECT_NEAR(r.at(2, "name=Stick:Transform.position")[0].get<double>(), c.knobX, 1e-4);

@@ -6,13 +6,14 @@
 #include <fstream>
 
 #include "tests/core/recorder.h"
+#include "tests/storage/temp_folder.h"
 
 namespace sky::test {
 
 // A content folder with one scene, "next", holding one recorder.
 struct ManagerWorld : TestWorld {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("sky-scenes-" + std::to_string(::getpid()));
+  sky::testing::TempFolder folder;
+  std::filesystem::path dir = folder.path();
   std::unique_ptr<SceneManager> manager;
   ManagerWorld() {
     std::filesystem::create_directories(dir / "scenes");
@@ -21,7 +22,6 @@ struct ManagerWorld : TestWorld {
     manager = std::make_unique<SceneManager>(engine, dir.string());
     engine.addSystem(manager.get());
   }
-  ~ManagerWorld() { std::filesystem::remove_all(dir); }
 };
 
 TEST(SceneManager, BackgroundLoadHoldsActivationUntilAllowed) {

@@ -10,28 +10,12 @@
 #include "engine/app/app.h"
 #include "engine/app/sim_runner.h"
 #include "game/game_registry.h"
+#include "tests/storage/temp_folder.h"
 
 namespace sky::test {
 
-// A data folder of its own, removed afterwards; `keep` shares it between two runs.
-class TempDataDir {
- public:
-  TempDataDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("skyswat-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDataDir() { std::filesystem::remove_all(path_); }
-  std::string path() const { return path_.string(); }
-
- private:
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
-  std::filesystem::path path_;
-};
+// A data folder of its own for one or more runs, removed afterwards.
+using TempDataDir = sky::testing::TempFolder;
 
 struct ScenarioResult {
   std::string error;              // start or script failure; empty when the run completed
