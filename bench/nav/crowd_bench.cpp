@@ -18,7 +18,7 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_module.h"
 #include "engine/nav/nav_system.h"
-#include "tests/nav/test_geometry.h"
+#include "tests/engine/nav/test_geometry.h"
 
 namespace sky {
 namespace {

@@ -63,7 +63,7 @@ struct BenchWorld {
 };
 
 BenchWorld& world() {
-  static BenchWorld& w = *new BenchWorld();  // kept to the end: see tests/render/gl_fixture
+  static BenchWorld& w = *new BenchWorld();  // kept to the end: see tests/engine/render/gl_fixture
   return w;
 }
 
