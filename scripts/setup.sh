@@ -13,6 +13,7 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libstb-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  dpkg-dev file appstream
 )
 
 SUDO=""

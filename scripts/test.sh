@@ -46,4 +46,6 @@ if [ -d tests/fuzz ]; then
     rm -rf "$work" "$work.log"
   done < <(find "$FUZZ" -type f -executable -name 'fuzz_*' | sort)
 fi
+# The installable game: the .deb is built, installed, started headless and removed again.
+bash scripts/package.sh
 echo "all tests passed"

@@ -51,6 +51,15 @@ bool parseResolution(const std::string& text, int minWidth, int minHeight, int& 
 std::string contentFolder(const std::string& explicitDir) {
   if (!explicitDir.empty()) return explicitDir;
   if (const char* env = std::getenv("SKY_CONTENT_DIR"); env && *env) return env;
+  // An installed binary carries its content beside it (bin/../share/skyswat/content); a
+  // binary in the build tree reads the project's own content/.
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto installed = self.parent_path() / SKY_CONTENT_FROM_BINDIR;
+    if (std::filesystem::is_regular_file(installed / "project.json", ec))
+      return installed.lexically_normal().string();
+  }
   return SKY_DEFAULT_CONTENT_DIR;
 }
 
