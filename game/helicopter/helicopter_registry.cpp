@@ -11,6 +11,7 @@ namespace sky {
 void registerHelicopterComponents(Engine& engine) {
   ComponentRegistry& r = engine.registry;
   r.add<csHellicopter>();
+  r.add<csHellicopterHealth>();
   r.add<csSceneChange>();
   r.add<StabilizerButton>();
   r.addStatic("csHellicopter::currentLocation", csHellicopter::currentLocation);
