@@ -1,7 +1,13 @@
 #include "game/enemies/enemy_registry.h"
 
 #include "engine/core/engine.h"
+#include "game/enemies/cucaracha_projectile.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_attack.h"
 #include "game/enemies/enemy_health.h"
+#include "game/enemies/enemy_respawn.h"
+#include "game/enemies/enemy_respawn_manager.h"
+#include "game/enemies/levels_manager.h"
 #include "game/enemies/score_manager.h"
 
 namespace sky {
@@ -9,6 +15,12 @@ namespace sky {
 void registerEnemyComponents(Engine& engine) {
   engine.registry.add<Enemy_Health>();
   engine.registry.add<ScoreManager>();
+  engine.registry.add<Enemy_AI>();
+  engine.registry.add<Enemy_Attack>();
+  engine.registry.add<Cucaracha_Projectile>();
+  engine.registry.add<Enemy_Respawn>();
+  engine.registry.add<Enemy_RespawnManager>();
+  engine.registry.add<LevelsManager>();
 }
 
 }  // namespace sky

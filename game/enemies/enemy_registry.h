@@ -3,6 +3,7 @@
 
 namespace sky {
 class Engine;
-// Enemy_Health and ScoreManager.
+// Enemy_Health, ScoreManager, Enemy_AI, Enemy_Attack, Cucaracha_Projectile, Enemy_Respawn,
+// Enemy_RespawnManager and LevelsManager.
 void registerEnemyComponents(Engine& engine);
 }  // namespace sky
