@@ -50,8 +50,7 @@ void Enemy_AI::onFrame() {
   NavMeshAgent* agent = nav.get();
   if (Animator* a = anim.get()) a->setFloat("speed", agent ? magnitude(agent->velocity()) : 0.0f);
   if (!agent || !agent->isActiveAndEnabled()) return;
-  const bool near =
-      distance(csHellicopter::currentLocation, transform().position()) < kChaseRange;
+  const bool near = distance(csHellicopter::currentLocation, transform().position()) < kChaseRange;
   if (flight->isPlayerGrounded && near && !csHellicopterHealth::isDead)
     Chasing();
   else

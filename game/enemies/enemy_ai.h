@@ -36,7 +36,7 @@ class Enemy_AI : public Component {
   Ref<Animator> anim;
   Ref<csHellicopter> helicopter;
 
-  static constexpr float kChaseRange = 20;  // strictly closer than this
+  static constexpr float kChaseRange = 20;   // strictly closer than this
   static constexpr float kBiteRange = 1.5f;  // strictly closer than this
   static constexpr float kPauseAfterChase = 2;
   static constexpr float kChaseStoppingDistance = 1;

@@ -35,10 +35,10 @@ void Enemy_Respawn::RespawnCucarachas(int cucarachas, int respawnPoint) {
   const bool known = respawnPoint >= 0 && respawnPoint < static_cast<int>(respawnPoints.size());
   GameObject* point = known ? respawnPoints[respawnPoint].get() : nullptr;
   if (!original || !point) {
-    engine().log.error(std::string(typeName()) + " on \"" + gameObject().name() + "\": " +
-                       (!original ? "no enemy template" :
-                                    "no respawn point " + std::to_string(respawnPoint)) +
-                       "; no enemies created");
+    engine().log.error(
+        std::string(typeName()) + " on \"" + gameObject().name() + "\": " +
+        (!original ? "no enemy template" : "no respawn point " + std::to_string(respawnPoint)) +
+        "; no enemies created");
     return;
   }
   Random& random = engine().random;
@@ -54,7 +54,8 @@ void Enemy_Respawn::RespawnCucarachas(int cucarachas, int respawnPoint) {
     enemy->transform().setLocalScale(Vec3(scale));
     auto* ai = enemy->getComponent<Enemy_AI>();
     if (ai && ai->patrolWayPoints.empty())
-      for (Transform* wayPoint : at.children()) ai->patrolWayPoints.push_back(wayPoint->gameObject().selfRef());
+      for (Transform* wayPoint : at.children())
+        ai->patrolWayPoints.push_back(wayPoint->gameObject().selfRef());
   }
 }
 

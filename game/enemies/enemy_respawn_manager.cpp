@@ -93,8 +93,8 @@ void Enemy_RespawnManager::onFrame() {
     isLevelCompleted = false;
   }
 
-  if (score->levelKills + GameLimits::enemiesOutScene == totalEnemiesInLevel &&
-      !enemiesSpawning && currentWave == waves) {
+  if (score->levelKills + GameLimits::enemiesOutScene == totalEnemiesInLevel && !enemiesSpawning &&
+      currentWave == waves) {
     score->levelKills = 0;
     currentWave = 0;
     isLevelCompleted = true;

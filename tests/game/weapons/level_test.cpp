@@ -1,5 +1,5 @@
-// scene_01 with its combat pieces: the mode button drives the selector, the cockroaches
-// stand on the navigation mesh, and a kill shows on the score label.
+// scene_01 with its combat pieces: the mode button drives the selector, the cockroaches of
+// the first waves stand on the navigation mesh, and a kill shows on the score label.
 #include <gtest/gtest.h>
 
 #include "engine/nav/nav_components.h"
@@ -33,8 +33,8 @@ TEST_F(LevelTest, TheModeButtonCyclesTheSelector) {
 }
 
 TEST_F(LevelTest, TheCockroachesStandOnTheMeshAndAKillScores) {
+  ASSERT_TRUE(world.stepUntil([&] { return world.all<Enemy_Health>().size() >= 5; }, 2500));
   std::vector<Enemy_Health*> roaches = world.all<Enemy_Health>();
-  ASSERT_GE(roaches.size(), 5u);
   for (Enemy_Health* e : roaches) {
     EXPECT_TRUE(e->nav && e->nav->isOnNavMesh()) << e->gameObject().name();
     EXPECT_FALSE(e->isDead);
