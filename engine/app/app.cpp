@@ -73,21 +73,22 @@ App::App(AppOptions options) : options_(std::move(options)) {
   const std::string content = contentFolder(options_.contentDir);
   engine.assets.contentDir = content;
 
-  const std::string data = dataFolder(options_.dataDir);
+  data.path = dataFolder(options_.dataDir);
   std::error_code ec;
-  std::filesystem::create_directories(data, ec);
-  settings = std::make_unique<SettingsStore>(settingsPath(data), log);
+  std::filesystem::create_directories(data.path, ec);
+  settings = std::make_unique<SettingsStore>(settingsPath(data.path), log);
   scenes = std::make_unique<SceneManager>(engine, content);
 
   engine.provide<Input>(&input);
   engine.provide<Screen>(&screen);
   engine.provide<SettingsStore>(settings.get());
   engine.provide<SceneManager>(scenes.get());
+  engine.provide<DataFolder>(&data);
 
   inputPoll_ = std::make_unique<InputPoll>(*this);
   engine.addSystem(inputPoll_.get());
   // Game services answer in a later frame than the request: the pump delivers them here.
-  services_ = makeGameServices(data, log);
+  services_ = makeGameServices(data.path, log);
   servicesPump_ = std::make_unique<GameServicesPump>(*services_);
   engine.provide<GameServices>(services_.get());
   engine.addSystem(servicesPump_.get());

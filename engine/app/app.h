@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
+#include "engine/storage/data_folder.h"
 
 namespace sky {
 
@@ -63,6 +64,7 @@ class App {
   Screen screen;
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<SceneManager> scenes;
+  DataFolder data;
   const AppOptions& options() const { return options_; }
   // The renderer; its device() is null when nothing is drawn.
   RenderModule& render() { return *render_; }

@@ -17,6 +17,12 @@ namespace sky {
 // Only computes the path; the stores create the folder when they open their files.
 std::string dataFolder(std::string_view overrideFolder = {});
 
+// The data folder the running app resolved, offered to components as a service
+// (engine.find<DataFolder>()), so what they write lands beside the settings store.
+struct DataFolder {
+  std::string path;
+};
+
 // The settings store's file inside `folder`: folder + "/settings.db".
 std::string settingsPath(std::string_view folder);
 

@@ -1,8 +1,15 @@
 #include "game/cameras/camera_registry.h"
 
 #include "engine/core/engine.h"
+#include "game/cameras/cinematografic_camera.h"
+#include "game/cameras/fixed_touch_field.h"
 #include "game/cameras/follow_camera.h"
 #include "game/cameras/player_camera.h"
+#include "game/cameras/player_camera_controller.h"
+#include "game/cameras/player_controler.h"
+#include "game/cameras/snapshot_camera.h"
+#include "game/cameras/snapshot_trigger.h"
+#include "game/cameras/static_camera.h"
 
 namespace sky {
 
@@ -11,6 +18,13 @@ void registerCameraComponents(Engine& engine) {
   r.add<UIManager>();
   r.add<PlayerCamera>();
   r.add<csFollowCamera>();
+  r.add<cinematograficCamera>();
+  r.add<StaticCamera>();
+  r.add<SnapshotCamera>();
+  r.add<SnapshotTrigger>();
+  r.add<FixedTouchField>();
+  r.add<PlayerCameraController>();
+  r.add<PlayerControler>();
   r.addStatic("PlayerCamera::useFixedDeltaTime", PlayerCamera::useFixedDeltaTime);
 }
 

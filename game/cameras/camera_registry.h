@@ -3,6 +3,8 @@
 
 namespace sky {
 class Engine;
-// UIManager, PlayerCamera, csFollowCamera; PlayerCamera::useFixedDeltaTime.
+// UIManager, PlayerCamera, csFollowCamera, cinematograficCamera, StaticCamera,
+// SnapshotCamera, SnapshotTrigger, FixedTouchField, PlayerCameraController, PlayerControler;
+// PlayerCamera::useFixedDeltaTime.
 void registerCameraComponents(Engine& engine);
 }  // namespace sky

@@ -3,7 +3,8 @@
 
 namespace sky {
 class Engine;
-// csHellicopter, csSceneChange, StabilizerButton; csHellicopter::currentLocation,
+// csHellicopter, csSceneChange, StabilizerButton, HelicopterController,
+// LookAtTargetController; csHellicopter::currentLocation,
 // csSceneChange::st and the health flags the flight model reads.
 void registerHelicopterComponents(Engine& engine);
 }  // namespace sky

@@ -1,0 +1,65 @@
+#include "game/helicopter/helicopter_controller.h"
+
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+
+namespace sky {
+
+void HelicopterController::describe(Fields& f) {
+  Component::describe(f);
+  f.field("speed", speed);
+  f.field("hAxis", hAxis);
+  f.field("vAxis", vAxis);
+  f.field("lastVAxixValue", lastVAxixValue);
+  f.field("gravity", gravity);
+  f.field("isGravityZero", isGravityZero);
+}
+
+void HelicopterController::onFirstRun() {
+  if (Rigidbody* body = gameObject().getComponent<Rigidbody>())
+    HelicopterModel = body->selfRef<Rigidbody>();
+  else
+    engine().log.error("HelicopterController on \"" + gameObject().name() +
+                       "\": no Rigidbody on its object; it does not move");
+}
+
+void HelicopterController::BuildUpSink() {
+  Log& log = engine().log;
+  log.info("coroutine");
+  if (!isGravityZero) {
+    gravity = 0;
+    isGravityZero = true;
+  }
+  if (gravity < kMaxGravity) {
+    std::ostringstream text;
+    text << "increasing gravity:  " << gravity;
+    log.info(text.str());
+    gravity += kGravityStep;
+  } else {
+    gravity = kMaxGravity;
+  }
+}
+
+void HelicopterController::Move() {
+  const Input* input = engine().find<Input>();
+  if (input) {
+    hAxis = input->virtualInput.axisValue("Horizontal");
+    vAxis = input->virtualInput.axisValue("Vertical");
+  }
+  if (vAxis != 0) {
+    lastVAxixValue = vAxis;
+    isGravityZero = false;
+  } else {
+    BuildUpSink();
+  }
+  Rigidbody* body = HelicopterModel.get();
+  if (!body) return;
+  const Vec3 d = Vec3(hAxis, vAxis, 0) * speed * engine().time.fixedDeltaTime - Vec3(0, gravity, 0);
+  const Vec3 goal = pendingMove_.value_or(body->position()) + body->rotation() * d;
+  body->movePosition(goal);
+  pendingMove_ = goal;
+}
+
+}  // namespace sky
