@@ -1,6 +1,7 @@
 // A world for the camera tests: the project's tags and layers, the real camera templates
 // of content/templates, the UI, helicopter and camera components, and a scene built from
-// JSON text. No physics: cameras follow whatever moves the helicopter's transform.
+// JSON text, with input and a data folder of its own. No physics and no GPU: cameras follow
+// whatever moves the helicopter's transform, and pictures read back black.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +10,10 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/storage/data_folder.h"
 #include "engine/ui/ui_module.h"
 #include "game/cameras/camera_registry.h"
 #include "game/cameras/player_camera.h"
@@ -18,6 +21,7 @@
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
 #include "game/helicopter/helicopter_registry.h"
+#include "tests/engine/storage/temp_folder.h"
 
 namespace sky::test {
 
@@ -30,9 +34,14 @@ struct CameraWorld {
   Log log;
   Engine engine{log};
   SceneLoader loader{engine, contentDir()};
+  Input input;
+  sky::testing::TempFolder folder;
+  DataFolder data{folder.path()};
 
   explicit CameraWorld(const std::string& sceneJson) {
     reset();
+    engine.provide<Input>(&input);
+    engine.provide<DataFolder>(&data);
     registerUiComponents(engine.registry);
     registerRenderComponents(engine.registry);
     registerHelicopterComponents(engine);
@@ -52,11 +61,21 @@ struct CameraWorld {
   }
 
   Scene& scene() { return engine.scene(); }
-  void frame(double dt = 0.02) { engine.stepFrame(dt); }
+  // Input given before a frame is that frame's; its edges are cleared after it.
+  void frame(double dt = 0.02) {
+    engine.stepFrame(dt);
+    input.beginFrame();
+  }
   void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }
   GameObject* object(const std::string& name) { return scene().findByName(name); }
+  // Also an inactive one (a snapshot camera between pictures).
+  GameObject* anyObject(const std::string& name) {
+    for (auto& o : scene().objects())
+      if (o->name() == name && !o->isTemplate()) return o.get();
+    return nullptr;
+  }
   // Every live object tagged "MainCamera".
   std::vector<GameObject*> mainCameras() {
     std::vector<GameObject*> out;
