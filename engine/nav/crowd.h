@@ -95,6 +95,7 @@ class Crowd {
 
   // The box around a requested point searched for the mesh (half sizes).
   void setSearchExtents(const glm::vec3& halfExtents) { searchExtents_ = halfExtents; }
+  const glm::vec3& searchExtents() const { return searchExtents_; }
 
  private:
   struct Slot {

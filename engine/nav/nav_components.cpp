@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/nav/ground_heights.h"
 #include "engine/nav/nav_system.h"
 
 namespace sky {
@@ -64,9 +65,11 @@ AgentParams NavMeshAgent::params() const {
   return p;
 }
 
-void NavMeshAgent::placed(Crowd* crowd, AgentId id) {
+void NavMeshAgent::placed(Crowd* crowd, AgentId id, const GroundHeights* ground, float reach) {
   crowd_ = crowd;
   id_ = id;
+  ground_ = crowd ? ground : nullptr;
+  groundReach_ = reach;
   hasDestination_ = appliedHasDestination_ = false;
   appliedDestination_ = destination_;
   velocity_ = Vec3(0.0f);
@@ -74,7 +77,7 @@ void NavMeshAgent::placed(Crowd* crowd, AgentId id) {
   isOnNavMesh_ = crowd && crowd->onMesh(id);
   if (!crowd) return;
   // Stand on the mesh at once, as the game will see it from the next step on.
-  transform().setPosition(crowd->position(id));
+  transform().setPosition(standing());
   lastWritten_ = transform().position();
 }
 
@@ -96,7 +99,7 @@ void NavMeshAgent::resetPath() {
 
 bool NavMeshAgent::warp(Vec3 position) {
   if (!crowd_ || !crowd_->warp(id_, position)) return false;
-  transform().setPosition(crowd_->position(id_));
+  transform().setPosition(standing());
   lastWritten_ = transform().position();
   return true;
 }
@@ -141,9 +144,15 @@ void NavMeshAgent::pushChanges() {
     appliedDestination_ = destination_;  // refused (no mesh there): not asked again
 }
 
+Vec3 NavMeshAgent::standing() const {
+  Vec3 p = crowd_->position(id_);
+  if (ground_) p.y = ground_->heightNear(p, groundReach_);
+  return p;
+}
+
 void NavMeshAgent::pullMotion(float dt) {
   if (!crowd_) return;
-  transform().setPosition(crowd_->position(id_));
+  transform().setPosition(standing());
   lastWritten_ = transform().position();
   velocity_ = crowd_->velocity(id_);
   remainingDistance_ = crowd_->remainingDistance(id_);

@@ -26,6 +26,7 @@
 
 namespace sky {
 
+class GroundHeights;
 class NavSystem;
 
 class NavMeshAgent : public Component {
@@ -54,8 +55,9 @@ class NavMeshAgent : public Component {
   bool pathPending() const;
   bool isOnNavMesh() const;
 
-  // NavSystem: the agent was placed in the crowd (or taken out: `crowd` null).
-  void placed(Crowd* crowd, AgentId id);
+  // NavSystem: the agent was placed in the crowd (or taken out: `crowd` null). With
+  // `ground`, its object stands on the true ground under the agent (within `reach`).
+  void placed(Crowd* crowd, AgentId id, const GroundHeights* ground = nullptr, float reach = 0);
   // NavSystem, before the crowd steps: hands over what the game changed.
   void pushChanges();
   // NavSystem, after the crowd stepped `dt` seconds: moves the object.
@@ -67,6 +69,8 @@ class NavMeshAgent : public Component {
   void ResetPathOp() { resetPath(); }
   void WarpOp(Vec3 position) { warp(position); }
   NavSystem* system();
+  // Where the object stands: the agent's point, put down on the ground when known.
+  Vec3 standing() const;
 
   float speed_ = 3.5f;
   float acceleration_ = 8.0f;
@@ -86,6 +90,8 @@ class NavMeshAgent : public Component {
 
   Crowd* crowd_ = nullptr;
   AgentId id_;
+  const GroundHeights* ground_ = nullptr;
+  float groundReach_ = 0.0f;
   Vec3 appliedDestination_{0.0f};
   bool appliedHasDestination_ = false;
   Vec3 lastWritten_{0.0f};

@@ -17,6 +17,10 @@ using Json = nlohmann::json;
 
 // Wider than any agent the game places; it sizes Detour's neighbour search.
 constexpr float kMaxAgentRadius = 2.0f;
+// How far an agent created off the mesh is moved to reach it (half sizes).
+const glm::vec3 kSnapExtents{12.0f, 24.0f, 12.0f};
+// The mesh lies within this of the true ground (a few voxels of rounding and simplification).
+constexpr float kGroundReach = 0.8f;
 
 bool readVec3(const Json& j, glm::vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
@@ -128,11 +132,17 @@ bool NavSystem::build() {
     setMesh(nullptr, 0);
     return false;
   }
-  setMesh(std::move(mesh), surface->capacity);
+  ground_ = std::make_unique<GroundHeights>(g);
+  adopt(std::move(mesh), surface->capacity);
   return true;
 }
 
 void NavSystem::setMesh(std::unique_ptr<NavMesh> mesh, int capacity) {
+  ground_.reset();
+  adopt(std::move(mesh), capacity);
+}
+
+void NavSystem::adopt(std::unique_ptr<NavMesh> mesh, int capacity) {
   triedBuild_ = true;  // a mesh given directly is not replaced by the first frame's build
   for (NavMeshAgent* a : agents_) a->placed(nullptr, {});
   crowd_.reset();
@@ -143,14 +153,28 @@ void NavSystem::setMesh(std::unique_ptr<NavMesh> mesh, int capacity) {
 
 void NavSystem::place(NavMeshAgent& agent) {
   if (!crowd_) return;
-  const AgentId id = crowd_->add(agent.transform().position(), agent.params());
+  Vec3 at = agent.transform().position();
+  if (!mesh_->nearestPoint(at, crowd_->searchExtents()).valid()) {
+    // Created off the mesh (a spawn point above a hill or over the sea): the nearest
+    // polygon within reach, or not placed at all.
+    const NavPoint near = mesh_->nearestPoint(at, kSnapExtents);
+    if (!near.valid()) {
+      scene_.engine().log.warning(
+          "navigation: \"" + agent.gameObject().name() + "\" at (" + std::to_string(at.x) + ", " +
+          std::to_string(at.y) + ", " + std::to_string(at.z) +
+          ") is off the navigation mesh; it is not placed and stands still");
+      return;
+    }
+    at = near.position;
+  }
+  const AgentId id = crowd_->add(at, agent.params());
   if (!crowd_->contains(id)) {
     scene_.engine().log.warning("navigation: the crowd is full (" +
                                 std::to_string(crowd_->capacity()) + " agents); \"" +
                                 agent.gameObject().name() + "\" stands still");
     return;
   }
-  agent.placed(crowd_.get(), id);
+  agent.placed(crowd_.get(), id, ground_.get(), kGroundReach);
 }
 
 void NavSystem::attach(NavMeshAgent& agent) {

@@ -20,6 +20,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/nav/crowd.h"
+#include "engine/nav/ground_heights.h"
 #include "engine/nav/nav_mesh.h"
 
 namespace sky {
@@ -57,7 +58,8 @@ class NavSystem : public SceneSystem {
   // placed anew, without a destination. False, with an error logged, when the scene
   // has no surface or its geometry gives no mesh; agents then stand still.
   bool build();
-  // Uses `mesh` (tests, tools) with room for `capacity` agents; agents are placed anew.
+  // Uses `mesh` (tests, tools) with room for `capacity` agents; agents are placed anew
+  // and stand on the mesh itself (no ground geometry is known).
   void setMesh(std::unique_ptr<NavMesh> mesh, int capacity);
 
   const NavMesh* mesh() const { return mesh_.get(); }
@@ -72,10 +74,12 @@ class NavSystem : public SceneSystem {
 
  private:
   void place(NavMeshAgent& agent);
+  void adopt(std::unique_ptr<NavMesh> mesh, int capacity);
 
   Scene& scene_;
   std::unique_ptr<NavMesh> mesh_;
   std::unique_ptr<Crowd> crowd_;
+  std::unique_ptr<GroundHeights> ground_;  // from the build's geometry; none for a given mesh
   std::vector<NavMeshAgent*> agents_;
   bool triedBuild_ = false;
   bool surfaceSeen_ = false;

@@ -174,6 +174,28 @@ TEST_F(NavWorld, FullCrowdLeavesLateAgentsStanding) {
   EXPECT_FALSE(c->isOnNavMesh());
 }
 
+TEST_F(NavWorld, AgentsCreatedOffTheMeshSnapToItOrAreRefused) {
+  surface();
+  NavMeshAgent* above = agent("Above", {5, 9, 5});    // high over the yard
+  NavMeshAgent* aside = agent("Aside", {23, 0, 5});   // beyond its edge
+  NavMeshAgent* away = agent("Away", {300, 0, 300});  // nowhere near
+  engine.stepFrame(kDt);
+  for (NavMeshAgent* a : {above, aside}) {
+    EXPECT_TRUE(a->isOnNavMesh()) << a->gameObject().name();
+    // On the ground itself, not on the mesh's voxel-rounded heights.
+    EXPECT_NEAR(a->transform().position().y, 0.0f, 1e-4f) << a->gameObject().name();
+  }
+  EXPECT_NEAR(above->transform().position().x, 5.0f, 0.01f);
+  EXPECT_LT(aside->transform().position().x, 20.0f);
+  EXPECT_FALSE(away->isOnNavMesh());
+  EXPECT_TRUE(
+      log.contains("\"Away\" at (300.000000, 0.000000, 300.000000) is off the navigation mesh"));
+  EXPECT_EQ(engine.scene().system<NavSystem>()->crowd()->size(), 2);
+  EXPECT_FALSE(away->setDestination({0, 0, 10}));
+  run(0.5);
+  EXPECT_EQ(away->transform().position(), Vec3(300, 0, 300));
+}
+
 TEST_F(NavWorld, MissingSurfaceOrMeshIsReportedAndNothingMoves) {
   NavMeshAgent* a = agent("Roach", {-10, 0, -10});
   run(0.5);
