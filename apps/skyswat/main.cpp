@@ -16,7 +16,9 @@
 #include "engine/render/window.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
+#include "game/foundation/identifiers.h"
 #include "game/game_registry.h"
+#include "game/services/main_menu.h"
 
 namespace {
 
@@ -153,6 +155,8 @@ int main(int argc, char** argv) {
     }
   };
 
+  // Straight to the level is a new game, as the menu's Play starts one: three lives.
+  if (scene == sky::Scenes::SCENE_1) sky::MainMenu::ResetLives();
   if (auto err = app.start(scene); !err.empty()) {
     std::cerr << "skyswat: " << err << "\n";
     return 2;

@@ -120,6 +120,11 @@ void Rigidbody::addExplosionForce(float force, Vec3 centre, float radius, float 
   if (auto* w = world()) w->addExplosionForce(body_, force, centre, radius, upwardsModifier);
 }
 
+void Rigidbody::addExplosionImpulse(float force, Vec3 centre, float radius, float upwardsModifier) {
+  if (auto* w = world())
+    w->addImpulse(body_, w->explosionForce(body_, force, centre, radius, upwardsModifier));
+}
+
 void Rigidbody::movePosition(Vec3 p) {
   if (auto* w = world()) {
     w->movePosition(body_, p);

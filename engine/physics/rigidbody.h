@@ -58,6 +58,9 @@ class Rigidbody : public Component {
   void addImpulse(Vec3 worldImpulse);     // changes the velocity at once
   // See PhysicsWorld::explosionForce for the formula.
   void addExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0);
+  // The same blast delivered at once as an impulse (newton-seconds): a force of a few
+  // hundred lifts no body of a hundred kilograms, the impulse throws it.
+  void addExplosionImpulse(float force, Vec3 centre, float radius, float upwardsModifier = 0);
   void movePosition(Vec3 p);
   void moveRotation(Quat q);
 

@@ -7,6 +7,7 @@
 #include "game/cameras/player_camera.h"
 #include "game/cameras/player_camera_controller.h"
 #include "game/cameras/player_controler.h"
+#include "game/cameras/player_respawn.h"
 #include "game/cameras/snapshot_camera.h"
 #include "game/cameras/snapshot_trigger.h"
 #include "game/cameras/static_camera.h"
@@ -17,6 +18,7 @@ void registerCameraComponents(Engine& engine) {
   ComponentRegistry& r = engine.registry;
   r.add<UIManager>();
   r.add<PlayerCamera>();
+  r.add<PlayerRespawn>();
   r.add<csFollowCamera>();
   r.add<cinematograficCamera>();
   r.add<StaticCamera>();

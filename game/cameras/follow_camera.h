@@ -24,7 +24,6 @@ class csFollowCamera : public HelicopterFollower {
   float currentHeight = 0;
   float speedMultiplier = 1.0f;
   Vec3 velocity{0.0f, 0.0f, 0.0f};
-  float smoothTime = 0.6f;  // seconds
 
   void describe(Fields& f) override;
   void onCreate() override;

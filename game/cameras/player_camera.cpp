@@ -117,8 +117,6 @@ GameObject* PlayerCamera::CreateCameraAtTemplate(GameObject& camera) {
   return CreateCamera(camera, camera.transform().position(), camera.transform().rotation());
 }
 
-int PlayerCamera::ThirdPersonLayer() const {
-  return engine().layers.indexOf(Layers::THIRD_PERSON_CAMERA);
-}
+int PlayerCamera::ThirdPersonLayer() const { return Layers::thirdPersonCamera; }
 
 }  // namespace sky

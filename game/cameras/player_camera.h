@@ -43,7 +43,7 @@ class PlayerCamera : public UIManager, public PlayerCameraFlags {
   GameObject* CreateCamera(GameObject& camera, Vec3 position, Quat rotation,
                            Transform* parent = nullptr);
   GameObject* CreateCameraAtTemplate(GameObject& camera);
-  // The "ThirdPersonCamera" layer of the project's layer table (what Layers publishes).
+  // The third-person camera layer as the level's Layers component publishes it.
   int ThirdPersonLayer() const;
 };
 

@@ -11,7 +11,7 @@
 //   onFrame        publishes currentLocation, then sound, rotors, lift factor, engine switch
 //   onAfterUpdate  Move once per frame while the other cameras are in use
 //   routines       TurnEngineOn, StaticOnAirMovement, StabilizeRoll, StabilizePitch
-//   onTrigger*     ground contact with colliders on the "Walkable Surface" layer
+//   onTrigger*     ground contact with colliders on Layers::walkableSurfaceLayer
 // Everything freezes while csHellicopterHealth::isDead is set.
 //
 // Target attitude (Pitch, Yaw, Roll) is in radians; positive pitch is nose down, positive
@@ -30,6 +30,7 @@
 namespace sky {
 
 class AudioSource;
+class Collider;
 class Rigidbody;
 struct Input;
 
@@ -136,6 +137,7 @@ class csHellicopter : public Component {
   ControlsView controls;
   HoverBob hoverBob_;
   bool reportedNoBody_ = false;
+  std::vector<Ref<Collider>> groundContacts_;  // walkable colliders touching the sensor
 };
 
 }  // namespace sky

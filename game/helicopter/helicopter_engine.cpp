@@ -1,6 +1,8 @@
 // csHellicopter: engine switch and spool, engine sound, rotors, the lift factor, the timed
 // routines (engine start, hover bobbing, roll and pitch levelling) and ground contact.
 // The per-frame steps run from onFrame in the order sound, rotors, lift factor, engine.
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -125,16 +127,26 @@ void csHellicopter::Stabilize() {
 // The walkable layer is looked up in the project's layer table, which is what the level's
 // Layers component publishes; a scene without one does not mistake layer 0 for ground.
 bool csHellicopter::IsWalkable(Collider& other) const {
-  const int walkable = engine().layers.indexOf(Layers::WALKABLE_SURFACE);
-  return walkable >= 0 && other.gameObject().layer() == walkable;
+  return other.gameObject().layer() == Layers::walkableSurfaceLayer;
 }
 
+// Grounded while any walkable collider touches the sensor: the helipad overlaps the island,
+// so leaving one of them while resting on the other must not lift the helicopter off.
 void csHellicopter::onTriggerEnter(Collider& other) {
-  if (IsWalkable(other)) isPlayerGrounded = true;
+  if (!IsWalkable(other)) return;
+  Collider* c = &other;
+  if (std::find_if(groundContacts_.begin(), groundContacts_.end(),
+                   [c](const Ref<Collider>& g) { return g.get() == c; }) == groundContacts_.end())
+    groundContacts_.push_back(other.selfRef<Collider>());
+  isPlayerGrounded = true;
 }
 
 void csHellicopter::onTriggerExit(Collider& other) {
-  if (IsWalkable(other)) isPlayerGrounded = false;
+  if (!IsWalkable(other)) return;
+  Collider* c = &other;
+  // A collider destroyed while touching reports no exit; its handle reads empty.
+  std::erase_if(groundContacts_, [c](const Ref<Collider>& g) { return !g || g.get() == c; });
+  isPlayerGrounded = !groundContacts_.empty();
 }
 
 }  // namespace sky

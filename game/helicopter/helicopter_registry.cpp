@@ -1,9 +1,12 @@
 #include "game/helicopter/helicopter_registry.h"
 
 #include "engine/core/engine.h"
+#include "game/helicopter/checkpoint.h"
+#include "game/helicopter/game_limits.h"
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_controller.h"
 #include "game/helicopter/helicopter_health.h"
+#include "game/helicopter/lives_label.h"
 #include "game/helicopter/look_at_target_controller.h"
 #include "game/helicopter/scene_change.h"
 #include "game/helicopter/stabilizer_button.h"
@@ -15,6 +18,9 @@ void registerHelicopterComponents(Engine& engine) {
   r.add<csHellicopter>();
   r.add<csHellicopterHealth>();
   r.add<csSceneChange>();
+  r.add<GameLimits>();
+  r.add<Checkpoint>();
+  r.add<LivesLabel>();
   r.add<StabilizerButton>();
   r.add<HelicopterController>();
   r.add<LookAtTargetController>();
@@ -22,6 +28,7 @@ void registerHelicopterComponents(Engine& engine) {
   r.addStatic("csSceneChange::st", csSceneChange::st);
   r.addStatic("csHellicopterHealth::isDead", csHellicopterHealth::isDead);
   r.addStatic("csHellicopterHealth::currentLives", csHellicopterHealth::currentLives);
+  r.addStatic("GameLimits::enemiesOutScene", GameLimits::enemiesOutScene);
 }
 
 }  // namespace sky

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "game/foundation/identifiers.h"
+#include "game/helicopter/helicopter_health.h"
 #include "game/services/play_service.h"
 
 namespace sky {
@@ -15,8 +16,11 @@ void MainMenu::describe(Fields& f) {
   f.op("ShowLeaderboards", this, &MainMenu::ShowLeaderboards);
 }
 
+void MainMenu::ResetLives() { csHellicopterHealth::currentLives = kLivesPerGame; }
+
 void MainMenu::Play() {
   if (loading_) return;
+  ResetLives();
   const std::string& name = levelScene.empty() ? Scenes::SCENE_1 : levelScene;
   auto* scenes = engine().find<SceneManager>();
   if (!scenes) {

@@ -16,9 +16,13 @@ class MainMenu : public Component {
   std::string levelScene;  // empty: Scenes::SCENE_1
 
   void describe(Fields& f) override;
-  // Operation "Play". Ignored once the level is on its way; a level that cannot be built is
-  // logged and the menu stays.
+  // Operation "Play": a new game of three lives. Ignored once the level is on its way; a
+  // level that cannot be built is logged and the menu stays.
   void Play();
+  // The lives of a new game (csHellicopterHealth::currentLives); also what the game's
+  // shortcut straight to the level does, so that it starts a game as Play does.
+  static void ResetLives();
+  static constexpr int kLivesPerGame = 3;
   void ShowAchievements();
   void ShowLeaderboards();
 

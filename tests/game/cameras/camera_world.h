@@ -52,6 +52,8 @@ struct CameraWorld {
     auto s = loader.buildFromText(sceneJson, "test.json", "test", error);
     EXPECT_TRUE(s) << error;
     if (s) engine.switchScene(std::move(s));
+    if (engine.hasScene())
+      scene().createObject("Layers")->addComponent<Layers>();  // the level's layer indices
   }
   ~CameraWorld() { reset(); }
   static void reset() {

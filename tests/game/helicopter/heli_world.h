@@ -63,6 +63,7 @@ struct HeliWorld {
     registerAudioComponents(engine.registry);
     registerHelicopterComponents(engine);
     engine.switchScene(engine.createScene("test"));
+    scene().createObject("Layers")->addComponent<Layers>();  // the level's layer indices
     GameObject* panel = scene().createObject("ControlsPanel");
     panel->setTag(Tags::CONTROLS_PANEL);
     controls = static_cast<FakeControls*>(panel->attach(std::make_unique<FakeControls>()));

@@ -266,6 +266,25 @@ TEST(GroundContact, OnlyCollidersOnTheWalkableLayerGroundTheHelicopter) {
   EXPECT_FALSE(h->isPlayerGrounded);
 }
 
+TEST(GroundContact, HoldsWhileAnyWalkableColliderStillTouchesTheSensor) {
+  HeliWorld w;
+  csHellicopter* h = w.spawn();
+  auto walkable = [&](const char* name) {
+    GameObject* g = w.scene().createObject(name);
+    g->setLayer(Layers::walkableSurfaceLayer);
+    return g->addComponent<BoxCollider>();
+  };
+  BoxCollider* island = walkable("Island");
+  BoxCollider* helipad = walkable("Helipad");  // overlaps the island
+  h->onTriggerEnter(*island);
+  h->onTriggerEnter(*helipad);
+  h->onTriggerEnter(*helipad);  // a repeated entry counts once
+  h->onTriggerExit(*island);    // the sensor leaves the island, still resting on the pad
+  EXPECT_TRUE(h->isPlayerGrounded);
+  h->onTriggerExit(*helipad);
+  EXPECT_FALSE(h->isPlayerGrounded);
+}
+
 TEST(Placement, TheTargetHeadingStartsAsTheHeadingTheHelicopterWasPlacedWith) {
   HeliWorld w;
   csHellicopter* h = w.spawn([](csHellicopter& c) {
