@@ -22,11 +22,14 @@ Transform* findPart(Transform& t, std::string_view name) {
 
 AnimationStateMachine* Animator::machine() {
   // Made on first use: another component may set parameters before this one's creation.
+  // No name yet (a copy whose fields are still being written): nothing to run.
+  if (controller.empty()) return nullptr;
   if (builtFor_ == controller && (machine_ || failed_)) return machine_.get();
   machine_.reset();
   bound_ = false;
   builtFor_ = controller;
-  const AnimatorController* c = findAnimatorController(controller);
+  controller_ = engine().assets.get<AnimatorController>(controller);
+  const AnimatorController* c = controller_.get();
   failed_ = !c;
   if (!c) {
     engine().log.error("Animator on \"" + gameObject().name() + "\": unknown controller \"" +
@@ -57,6 +60,8 @@ void Animator::describe(Fields& f) {
 }
 
 void Animator::onCreate() {
+  if (controller.empty())
+    engine().log.error("Animator on \"" + gameObject().name() + "\": no controller named");
   if (AnimationStateMachine* m = machine()) state_ = m->stateName();
 }
 

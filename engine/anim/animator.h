@@ -1,5 +1,6 @@
 // The Animator component: an object's animation state machine (state_machine.h) with
-// the controller named by its "controller" field ("cockroach", see cockroach.h).
+// the controller named by its "controller" field: an AnimatorController asset the game
+// added to engine().assets.
 //
 // Game components call setFloat / setTrigger during their steps. Every after-update
 // step (stage 5 of the frame) the machine advances by the frame's game time (so a
@@ -9,7 +10,7 @@
 // which simply draw nothing.
 //
 // Fields (scene names): "controller"; one field per parameter, named as the parameter
-// ("speed", "attack", "die": a float, or a bool that is true while the trigger is set);
+// (a float, or a bool that is true while the trigger is set);
 // read for traces: "state", "stateTime". Operations: "SetFloat"(name, value),
 // "SetTrigger"(name), "ResetTrigger"(name).
 #pragma once
@@ -48,7 +49,7 @@ class Animator : public Component {
   // pose is evaluated even when the object has no part objects.
   void wantPose() { poseWanted_ = true; }
 
-  std::string controller = "cockroach";
+  std::string controller;
 
  private:
   struct Part {
@@ -61,6 +62,7 @@ class Animator : public Component {
   void SetTriggerOp(std::string name) { setTrigger(name); }
   void ResetTriggerOp(std::string name) { resetTrigger(name); }
 
+  std::shared_ptr<const AnimatorController> controller_;  // outlives machine_
   std::unique_ptr<AnimationStateMachine> machine_;
   std::string builtFor_;     // the controller name machine_ was made for
   bool failed_ = false;      // the controller named in builtFor_ is unknown

@@ -1,6 +1,7 @@
 // Animator controllers: the parameters, states and transitions an Animator runs.
-// Controllers are plain data, built once (see cockroach.cpp) and found by name; clips
-// are procedural functions that write a pose for a time.
+// Controllers are plain data the game builds once and adds to the engine's assets under
+// the name Animators give in their "controller" field; clips are procedural functions
+// that write a pose for a time.
 #pragma once
 
 #include <string>
@@ -61,8 +62,5 @@ struct AnimatorController {
   std::vector<Transition> transitions;  // tried in order, any-state ones first
   std::string entry;                    // the first state
 };
-
-// The controllers this game ships, by name ("cockroach"); nullptr for an unknown name.
-const AnimatorController* findAnimatorController(std::string_view name);
 
 }  // namespace sky

@@ -22,7 +22,7 @@ class Log;
 
 class AnimationStateMachine {
  public:
-  // `controller` must outlive the machine (the shipped ones are static). Transitions
+  // `controller` must outlive the machine (Animators hold the asset). Transitions
   // naming an unknown state or parameter are reported to `log` and left out.
   AnimationStateMachine(const AnimatorController& controller, Log& log);
 

@@ -119,7 +119,6 @@ Json Probe::read(Engine& engine) const {
   }
   Component* c = findComponentInTree(*g, component_);
   if (!c) return nullptr;
-  if (field_ == "enabled") return c->enabled();
   auto v = readField(*c, field_, &refs);
   return v ? *v : Json(nullptr);
 }
@@ -172,11 +171,6 @@ std::string Probe::write(Engine& engine, const Json& value) const {
   }
   Component* c = findComponentInTree(*g, component_);
   if (!c) return "object \"" + g->name() + "\" has no component \"" + component_ + "\"";
-  if (field_ == "enabled") {
-    if (!value.is_boolean()) return "enabled takes true or false";
-    c->setEnabled(value.get<bool>());
-    return {};
-  }
   return writeField(*c, field_, value, &refs);
 }
 

@@ -1,8 +1,9 @@
 // Fields and operations, described once per component type.
 //
-//   void Joystick::describe(Fields& f) {
-//     f.field("MovementRange", MovementRange);
-//     f.op("UseControl_A", this, &Controls::UseControl_A);
+//   void AudioSource::describe(Fields& f) {
+//     Component::describe(f);  // "enabled", first in every component
+//     f.field("volume", volume_);
+//     f.op("Play", this, &AudioSource::PlayOp);
 //   }
 //
 // A `Fields` visitor walks that description. The scene loader writes fields from JSON,
@@ -82,6 +83,11 @@ class Fields {
                               },
                               C::kName});
   }
+
+  // A value read and written through accessors, so that a write runs what the setter
+  // runs: `f.property<&Component::enabled, &Component::setEnabled>("enabled", this)`.
+  template <auto Get, auto Set, class C>
+  void property(std::string_view name, C* self);
 
   // An operation of a component: `f.op("Play", this, &AudioSource::Play)`.
   template <class C, class R, class... A>
@@ -298,6 +304,24 @@ class MemberOpInvoker final : public OpInvoker {
   C* self_;
   R (C::*fn_)(A...);
 };
+
+template <auto Get, auto Set, class C>
+void Fields::property(std::string_view name, C* self) {
+  if (!wants(name)) return;
+  using T = std::remove_cvref_t<decltype((std::declval<const C&>().*Get)())>;
+  using Codec = FieldCodec<T>;
+  visitField(name, FieldRef{self,
+                            [](const void* p, RefContext* c) {
+                              return Codec::read((static_cast<const C*>(p)->*Get)(), c);
+                            },
+                            [](void* p, const Json& j, RefContext* c) {
+                              T value = (static_cast<const C*>(p)->*Get)();
+                              auto err = Codec::write(value, j, c);
+                              if (err.empty()) (static_cast<C*>(p)->*Set)(value);
+                              return err;
+                            },
+                            Codec::kName});
+}
 
 template <class C, class R, class... A>
 void Fields::op(std::string_view name, C* self, R (C::*fn)(A...)) {

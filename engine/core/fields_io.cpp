@@ -33,6 +33,14 @@ class OneField final : public Fields {
   std::string_view name_;
 };
 
+class FieldNames final : public Fields {
+ public:
+  std::vector<std::string> names;
+
+ protected:
+  void visitField(std::string_view name, const FieldRef&) override { names.emplace_back(name); }
+};
+
 class OneOp final : public Fields {
  public:
   OneOp(std::string_view name, const Json* args, RefContext* ctx)
@@ -73,6 +81,33 @@ std::string writeField(Component& c, std::string_view name, const Json& value, R
   c.describe(f);
   if (!f.found) return "unknown field \"" + std::string(name) + "\"";
   return f.found->write(f.found->ptr, value, ctx);
+}
+
+void writeFields(Component& c, const Json& values, RefContext* ctx,
+                 const std::function<void(const std::string&, const std::string&)>& onError,
+                 std::string_view skip) {
+  FieldNames described;
+  c.describe(described);
+  std::vector<bool> done(described.names.size(), false);
+  auto write = [&](const std::string& name, const Json& value) {
+    auto err = writeField(c, name, value, ctx);
+    if (!err.empty()) onError(name, err);
+  };
+  for (size_t i = 0; i < described.names.size(); ++i) {
+    const std::string& name = described.names[i];
+    if (name == skip) continue;
+    if (auto it = values.find(name); it != values.end()) {
+      done[i] = true;
+      write(name, *it);
+    }
+  }
+  for (auto& [name, value] : values.items()) {
+    if (name == skip) continue;
+    bool written = false;
+    for (size_t i = 0; i < described.names.size() && !written; ++i)
+      written = done[i] && described.names[i] == name;
+    if (!written) write(name, value);
+  }
 }
 
 std::string callOperation(Component& c, std::string_view name, const Json& args, RefContext* ctx) {

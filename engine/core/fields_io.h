@@ -1,6 +1,7 @@
 // Reading, writing and calling through a component's description (see fields.h).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ Json readAllFields(Component& c, RefContext* ctx);
 std::optional<Json> readField(Component& c, std::string_view name, RefContext* ctx);
 // Writes one field; returns an error text ("unknown field", or the codec's), empty on success.
 std::string writeField(Component& c, std::string_view name, const Json& value, RefContext* ctx);
+// Writes every member of the JSON object `values` (field name: value), in the order the
+// component describes its fields, so that a field which brings others with it (an
+// Animator's controller and its parameters) goes first; names it does not describe are
+// written last, in the object's order, once the earlier writes may have made them.
+// `onError(name, error)` is called for each field that fails; `skip` is left out.
+void writeFields(Component& c, const Json& values, RefContext* ctx,
+                 const std::function<void(const std::string&, const std::string&)>& onError,
+                 std::string_view skip = {});
 // Calls a described operation with a JSON array of arguments; error text or empty.
 std::string callOperation(Component& c, std::string_view name, const Json& args, RefContext* ctx);
 bool hasOperation(Component& c, std::string_view name);

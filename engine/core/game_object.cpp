@@ -174,7 +174,9 @@ Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }
 Engine& Component::engine() const { return object_->scene().engine(); }
 
-void Component::describe(Fields&) {}
+void Component::describe(Fields& f) {
+  f.property<&Component::enabled, &Component::setEnabled>("enabled", this);
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_->activeInHierarchy();

@@ -127,7 +127,6 @@ GameObject* Scene::instantiate(GameObject& original, Vec3 position, Quat rotatio
         continue;
       }
       copy->object_ = dst[i];
-      copy->enabled_ = sc->enabled_;
       dst[i]->components_.push_back(std::move(copy));
     }
   }
@@ -136,13 +135,11 @@ GameObject* Scene::instantiate(GameObject& original, Vec3 position, Quat rotatio
     for (auto& sc : src[i]->components_) {
       if (sc->destroyed_ || k >= dst[i]->components_.size()) continue;
       Component& dc = *dst[i]->components_[k++];
-      const Json values = readAllFields(*sc, &ctx);
-      for (auto& [name, value] : values.items()) {
-        auto err = writeField(dc, name, value, &ctx);
-        if (!err.empty())
-          engine_.log.error("instantiate \"" + original.name() + "\": " + dc.typeName() + "." +
-                            name + ": " + err);
-      }
+      writeFields(dc, readAllFields(*sc, &ctx), &ctx,
+                  [&](const std::string& name, const std::string& err) {
+                    engine_.log.error("instantiate \"" + original.name() + "\": " + dc.typeName() +
+                                      "." + name + ": " + err);
+                  });
     }
   }
   GameObject* root = dst.front();

@@ -165,18 +165,12 @@ class Builder {
 
   void writeFields() {
     for (auto& [c, cj] : fields_) {
-      for (auto& [key, value] : cj->items()) {
-        if (key == "type") continue;
-        if (key == "enabled") {
-          if (!value.is_boolean())
-            fail(c->gameObject().name(), std::string(c->typeName()) + ".enabled",
-                 "expected a bool");
-          pendingEnabled_.push_back({c, value.get<bool>()});
-          continue;
-        }
-        auto err = writeField(*c, key, value, &refs_);
-        if (!err.empty()) fail(c->gameObject().name(), std::string(c->typeName()) + "." + key, err);
-      }
+      sky::writeFields(
+          *c, *cj, &refs_,
+          [&](const std::string& key, const std::string& err) {
+            fail(c->gameObject().name(), std::string(c->typeName()) + "." + key, err);
+          },
+          "type");
     }
     for (auto& [g, set] : overrides_) {
       if (!set->is_object()) fail(g->name(), "set", "expected an object");
@@ -189,7 +183,6 @@ class Builder {
         if (!err.empty()) fail(g->name(), key, err);
       }
     }
-    for (auto& [c, on] : pendingEnabled_) c->setEnabled(on);
     for (auto& [g, on] : pendingActive_) g->setActive(on);
   }
 
@@ -221,7 +214,6 @@ class Builder {
   std::string file_;
   std::vector<std::pair<Component*, const Json*>> fields_;
   std::vector<std::pair<GameObject*, const Json*>> overrides_;
-  std::vector<std::pair<Component*, bool>> pendingEnabled_;
   std::vector<std::pair<GameObject*, bool>> pendingActive_;
 };
 

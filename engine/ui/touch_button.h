@@ -14,7 +14,10 @@ class TouchButton : public Component, public PointerHandler {
  public:
   std::string buttonName = "Fire1";
 
-  void describe(Fields& f) override { f.field("buttonName", buttonName); }
+  void describe(Fields& f) override {
+    Component::describe(f);
+    f.field("buttonName", buttonName);
+  }
   void onPointerDown(const PointerEvent&) override;
   void onPointerUp(const PointerEvent&) override;
   void onDisable() override;

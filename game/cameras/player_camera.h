@@ -10,7 +10,7 @@
 // placing a helicopter; the other modes are bound to UI or called by scripts.
 #pragma once
 
-#include "game/cameras/player_camera_flags.h"
+#include "game/foundation/player_camera_flags.h"
 #include "game/cameras/ui_manager.h"
 
 namespace sky {

@@ -1,6 +1,7 @@
 #include "game/enemies/enemy_registry.h"
 
 #include "engine/core/engine.h"
+#include "game/enemies/cockroach_animation.h"
 #include "game/enemies/cucaracha_projectile.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_attack.h"
@@ -21,6 +22,7 @@ void registerEnemyComponents(Engine& engine) {
   engine.registry.add<Enemy_Respawn>();
   engine.registry.add<Enemy_RespawnManager>();
   engine.registry.add<LevelsManager>();
+  cockroach::addController(engine.assets);
 }
 
 }  // namespace sky

@@ -4,6 +4,6 @@
 namespace sky {
 class Engine;
 // Enemy_Health, ScoreManager, Enemy_AI, Enemy_Attack, Cucaracha_Projectile, Enemy_Respawn,
-// Enemy_RespawnManager and LevelsManager.
+// Enemy_RespawnManager and LevelsManager, and the cockroach's animator controller.
 void registerEnemyComponents(Engine& engine);
 }  // namespace sky

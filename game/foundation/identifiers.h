@@ -55,7 +55,10 @@ class Layers : public Component {
   static inline int player = 0;
   static inline int noEnemyInteractLayer = 0;
 
-  void describe(Fields& f) override { f.op("SetupLayers", this, &Layers::SetupLayers); }
+  void describe(Fields& f) override {
+    Component::describe(f);
+    f.op("SetupLayers", this, &Layers::SetupLayers);
+  }
   // Called on creation; may be called again and gives the same result.
   void onCreate() override { SetupLayers(); }
   void SetupLayers();

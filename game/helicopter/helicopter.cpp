@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/cameras/player_camera_flags.h"
+#include "game/foundation/player_camera_flags.h"
 #include "game/foundation/identifiers.h"
 #include "game/helicopter/helicopter_health.h"
 

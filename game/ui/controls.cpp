@@ -35,6 +35,7 @@ Ref<GameObject> objRef(GameObject* g) { return g ? g->selfRef() : Ref<GameObject
 }  // namespace
 
 void Controls::describe(Fields& f) {
+  Component::describe(f);
   f.field("A", A);
   f.field("B", B);
   f.field("C", C);

@@ -8,6 +8,7 @@
 namespace sky {
 
 void Joystick::describe(Fields& f) {
+  Component::describe(f);
   f.field("MovementRange", MovementRange);
   f.field("axesToUse", axesToUse);
   f.field("horizontalAxisName", horizontalAxisName);

@@ -20,6 +20,7 @@ class Recorder : public Component {
   int value = 0;
   Ref<GameObject> target;
   void describe(Fields& f) override {
+    Component::describe(f);
     f.field("id", id);
     f.field("value", value);
     f.field("target", target);

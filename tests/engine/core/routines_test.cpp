@@ -22,7 +22,10 @@ struct Waiter : Component {
     }
   }
   void Later() { seen.push_back("Later@" + std::to_string(engine().time.frameCount)); }
-  void describe(Fields& f) override { f.op("Later", this, &Waiter::Later); }
+  void describe(Fields& f) override {
+    Component::describe(f);
+    f.op("Later", this, &Waiter::Later);
+  }
 };
 
 struct RoutineWorld : TestWorld {

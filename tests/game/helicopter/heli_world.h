@@ -9,8 +9,8 @@
 #include "engine/audio/audio_module.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "game/cameras/player_camera_flags.h"
 #include "game/foundation/identifiers.h"
+#include "game/foundation/player_camera_flags.h"
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
 #include "game/helicopter/helicopter_registry.h"
@@ -26,6 +26,7 @@ class FakeControls : public Component {
   int usedControlSetting = 1;
   int isAxisYInverted = 0;
   void describe(Fields& f) override {
+    Component::describe(f);
     f.field("A", A);
     f.field("B", B);
     f.field("C", C);

@@ -1,12 +1,12 @@
-// The Animator component in an engine: parameters from the game and from the headless
-// runner's field writes, states stepped by game time, poses applied to named parts.
+// The Animator component running the cockroach in an engine: parameters from the game and from the
+// headless runner's field writes, states stepped by game time, poses applied to named parts.
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
-#include "engine/anim/cockroach.h"
 #include "engine/core/engine.h"
 #include "engine/core/fields_io.h"
 #include "engine/core/game_object.h"
+#include "game/enemies/cockroach_animation.h"
 
 namespace sky {
 namespace {
@@ -18,6 +18,7 @@ struct AnimWorld : ::testing::Test {
   Engine engine{log};
   AnimWorld() {
     registerAnimComponents(engine.registry);
+    cockroach::addController(engine.assets);
     engine.switchScene(engine.createScene("test"));
   }
   ~AnimWorld() override { engine.unloadScene(); }
@@ -30,7 +31,9 @@ struct AnimWorld : ::testing::Test {
       GameObject* leg = engine.scene().createObject("leg_front_left", &body->transform());
       leg->transform().setLocalPosition({-0.35f, -0.03f, 0.55f});
     }
-    root->addComponent<Animator>();
+    root->setActive(false);  // the controller is named before the Animator starts
+    root->addComponent<Animator>()->controller = "cockroach";
+    root->setActive(true);
     return root;
   }
   void run(double seconds) {

@@ -1,10 +1,10 @@
-#include "engine/anim/state_machine.h"
+#include "game/enemies/cockroach_animation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/anim/cockroach.h"
+#include "engine/anim/state_machine.h"
 #include "engine/core/log.h"
 
 namespace sky {

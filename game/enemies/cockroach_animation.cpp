@@ -1,8 +1,11 @@
 // The cockroach's clips, written as functions of clip time, and its controller.
-#include "engine/anim/cockroach.h"
+#include "game/enemies/cockroach_animation.h"
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <memory>
+
+#include "engine/core/assets.h"
 
 namespace sky::cockroach {
 
@@ -114,19 +117,8 @@ const AnimatorController& controller() {
   return c;
 }
 
-}  // namespace sky::cockroach
-
-namespace sky {
-
-const AnimatorController* findAnimatorController(std::string_view name) {
-  struct Entry {
-    std::string_view name;
-    const AnimatorController& (*get)();
-  };
-  static const Entry kShipped[] = {{"cockroach", cockroach::controller}};
-  for (const Entry& e : kShipped)
-    if (e.name == name) return &e.get();
-  return nullptr;
+void addController(Assets& assets) {
+  assets.add("cockroach", std::make_shared<AnimatorController>(controller()));
 }
 
-}  // namespace sky
+}  // namespace sky::cockroach

@@ -1,4 +1,4 @@
-// Animators step and pose their parts without allocating.
+// Animators running the cockroach step and pose their parts without allocating.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-
+#include "game/enemies/cockroach_animation.h"
 #include "tests/support/allocation_counter.h"
 
 using sky::test::gAllocations;
@@ -20,6 +20,7 @@ TEST(Animator, SteadyStepAllocatesNothing) {
   Log log;
   Engine engine{log};
   registerAnimComponents(engine.registry);
+  cockroach::addController(engine.assets);
   engine.switchScene(engine.createScene("test"));
   std::vector<Animator*> animators;
   for (int i = 0; i < 50; ++i) {
@@ -27,7 +28,10 @@ TEST(Animator, SteadyStepAllocatesNothing) {
     GameObject* body = engine.scene().createObject("body", &root->transform());
     for (const char* leg : {"leg_front_left", "leg_middle_right", "head"})
       engine.scene().createObject(leg, &body->transform());
+    root->setActive(false);
     animators.push_back(root->addComponent<Animator>());
+    animators.back()->controller = "cockroach";
+    root->setActive(true);
   }
   engine.time.deltaTime = 0.02f;
   for (Animator* a : animators) a->onAfterUpdate();  // parts found

@@ -1,6 +1,7 @@
-// PlayerCamera's class-wide flag, in a header of its own so the flight model can read it
-// without linking the cameras. PlayerCamera derives from this, so the flag reads as
-// PlayerCamera::useFixedDeltaTime.
+// PlayerCamera's class-wide flag. The cameras write it and the helicopter's flight reads
+// it; it sits here so that neither subsystem includes the other's headers (the cameras
+// follow the helicopter, never the reverse). PlayerCamera derives from this, so the flag
+// reads as PlayerCamera::useFixedDeltaTime.
 #pragma once
 
 namespace sky {

@@ -11,6 +11,10 @@
 
 #include "engine/anim/controller.h"
 
+namespace sky {
+class Assets;
+}
+
 namespace sky::cockroach {
 
 constexpr float kStride = 2.0f;         // units walked per leg cycle
@@ -19,5 +23,8 @@ constexpr float kAttackSeconds = 0.35f;
 constexpr float kDieSeconds = 0.6f;
 
 const AnimatorController& controller();
+
+// Makes the controller an asset named "cockroach", as Animators name it.
+void addController(Assets& assets);
 
 }  // namespace sky::cockroach
