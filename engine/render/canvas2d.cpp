@@ -1,6 +1,7 @@
 #include "engine/render/canvas2d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/gl.h"
@@ -167,6 +168,34 @@ void Canvas2D::drawSprite(SpriteKind kind, const ScreenRect& rect, glm::vec4 col
     for (int i = 0; i < 3; ++i)
       clippedQuad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
                   {us[i], vs[j + 1], us[i + 1], vs[j]}, color, atlas_->id(), clipRight);
+}
+
+void Canvas2D::drawSpriteRadial(SpriteKind kind, const ScreenRect& rect, glm::vec4 color,
+                                float fill) {
+  fill = std::clamp(fill, 0.0f, 1.0f);
+  if (!active_ || fill <= 0 || rect.width <= 0 || rect.height <= 0) return;
+  if (atlas_->id() != batchTexture_) {
+    flush();
+    batchTexture_ = atlas_->id();
+  }
+  const glm::vec4 uv = spriteUv(kind) / glm::vec4(atlasSize_, atlasSize_);
+  const glm::vec2 centre(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f);
+  const glm::vec2 half(rect.width * 0.5f, rect.height * 0.5f);
+  // A point of the rect's inscribed ellipse and its texture coordinate (v0 is the top).
+  auto vertex = [&](glm::vec2 unit) {
+    glm::vec2 p = centre + unit * half;
+    glm::vec2 t = (p - glm::vec2(rect.x, rect.y)) / glm::vec2(rect.width, rect.height);
+    return Vertex2D{p, {uv.x + (uv.z - uv.x) * t.x, uv.w + (uv.y - uv.w) * t.y}, color};
+  };
+  // 64 segments make a full circle; the sprites that use this keep inside the ellipse.
+  constexpr float kTurn = 6.28318531f;
+  const int segments = std::max(1, static_cast<int>(std::ceil(64.0f * fill)));
+  const Vertex2D middle = vertex({0, 0});
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = kTurn * fill * i / segments, a1 = kTurn * fill * (i + 1) / segments;
+    vertices_.insert(vertices_.end(), {middle, vertex({std::sin(a0), std::cos(a0)}),
+                                       vertex({std::sin(a1), std::cos(a1)})});
+  }
 }
 
 void Canvas2D::drawImage(const Texture& texture, const ScreenRect& rect, glm::vec4 color,

@@ -55,6 +55,8 @@ class Canvas2D {
   // (health bars).
   void drawSprite(SpriteKind kind, const ScreenRect& rect, glm::vec4 color, float border = -1.0f,
                   float fill = 1.0f);
+  // The sprite swept clockwise from the top through `fill` of a full turn (reload rings).
+  void drawSpriteRadial(SpriteKind kind, const ScreenRect& rect, glm::vec4 color, float fill);
   // `uv`: (u0, v0, u1, v1) of the texture, v = 0 at the picture's top row.
   void drawImage(const Texture& texture, const ScreenRect& rect, glm::vec4 color,
                  glm::vec4 uv = {0, 0, 1, 1});

@@ -82,6 +82,50 @@ const SpriteInfo kSprites[] = {
      [](glm::vec2 p, float r, float&) { return circle(p, r * 0.9f); }},
     {SpriteKind::Bar, "bar", 0.125f,
      [](glm::vec2 p, float r, float&) { return roundedRect(p, glm::vec2(r - 1.0f), r * 0.2f); }},
+    {SpriteKind::Ring, "ring", 0.0f,
+     [](glm::vec2 p, float r, float&) { return ring(p, r * 0.86f, r * 0.14f); }},
+    {SpriteKind::IconEngine, "icon_engine", 0.0f,
+     [](glm::vec2 p, float r, float&) {
+       // A ring open at the top with a bar through the gap.
+       float d = ring(p, r * 0.55f, r * 0.13f);
+       d = std::max(d, -box(p, {0, r * 0.5f}, {r * 0.22f, r * 0.45f}));
+       return std::min(d, box(p, {0, r * 0.38f}, {r * 0.075f, r * 0.38f}));
+     }},
+    {SpriteKind::IconControls, "icon_controls", 0.0f,
+     [](glm::vec2 p, float r, float&) {
+       const float rows[3] = {r * 0.5f, 0, -r * 0.5f},
+                   knobs[3] = {-r * 0.3f, r * 0.35f, -r * 0.05f};
+       float d = 1e6f;
+       for (int i = 0; i < 3; ++i) {
+         d = std::min(d, box(p, {0, rows[i]}, {r * 0.72f, r * 0.045f}));
+         d = std::min(d, circle(p - glm::vec2(knobs[i], rows[i]), r * 0.15f));
+       }
+       return d;
+     }},
+    {SpriteKind::IconLevel, "icon_level", 0.0f,
+     [](glm::vec2 p, float r, float&) {
+       float d = ring(p, r * 0.68f, r * 0.09f);
+       d = std::min(d, box(p, {0, 0}, {r * 0.92f, r * 0.05f}));
+       return std::min(d, circle(p, r * 0.14f));
+     }},
+    {SpriteKind::IconMode, "icon_mode", 0.0f,
+     [](glm::vec2 p, float r, float&) {
+       // A missile pointing up: body, nose and two fins.
+       float d = roundedRect(p - glm::vec2(0, r * 0.05f), {r * 0.15f, r * 0.6f}, r * 0.15f);
+       glm::vec2 a(std::abs(p.x), p.y);
+       d = std::min(d, box(a, {r * 0.25f, -r * 0.45f}, {r * 0.12f, r * 0.17f}));
+       return std::min(d, box(a, {r * 0.05f, -r * 0.75f}, {r * 0.08f, r * 0.1f}));
+     }},
+    {SpriteKind::IconAim, "icon_aim", 0.0f,
+     [](glm::vec2 p, float r, float&) {
+       float d = ring(p, r * 0.5f, r * 0.09f);
+       float t = r * 0.05f;
+       d = std::min(d, box(p, {0, r * 0.62f}, {t, r * 0.28f}));
+       d = std::min(d, box(p, {0, -r * 0.62f}, {t, r * 0.28f}));
+       d = std::min(d, box(p, {r * 0.62f, 0}, {r * 0.28f, t}));
+       d = std::min(d, box(p, {-r * 0.62f, 0}, {r * 0.28f, t}));
+       return std::min(d, circle(p, r * 0.09f));
+     }},
 };
 
 const SpriteInfo& info(SpriteKind kind) {

@@ -16,6 +16,12 @@ enum class SpriteKind {
   Mark,         // target mark: four corner brackets
   Dot,          // small round dot (third-person crosshair)
   Bar,          // slider track and fill: a slim rounded bar; nine-slice
+  Ring,         // a thin ring inside the sprite's circle (reload rings, swept radially)
+  IconEngine,   // button icons: a power symbol,
+  IconControls, //   three sliders,
+  IconLevel,    //   an artificial horizon,
+  IconMode,     //   a missile,
+  IconAim,      //   a gun sight
   Count
 };
 

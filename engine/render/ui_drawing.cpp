@@ -36,7 +36,10 @@ void drawUi(Canvas2D& canvas, const UiDrawList& items) {
       if (!spriteByName(item.sprite->shape, kind)) kind = SpriteKind::White;
       border = static_cast<float>(item.sprite->border);
     }
-    canvas.drawSprite(kind, rect, item.colour, border, item.fillAmount);
+    if (item.radialFill)
+      canvas.drawSpriteRadial(kind, rect, item.colour, item.fillAmount);
+    else
+      canvas.drawSprite(kind, rect, item.colour, border, item.fillAmount);
   }
 }
 

@@ -20,6 +20,7 @@ struct UiDrawItem {
   std::shared_ptr<const Sprite> sprite;  // Kind::Sprite; nullptr: a plain quad
   glm::vec4 colour{1.0f};                // sprite tint x element colour, alpha x groups
   float fillAmount = 1;                  // 0..1 of the width, from the left
+  bool radialFill = false;               // fillAmount sweeps clockwise from the top
   std::string text;                      // Kind::Text
   int fontSize = 24;                     // pixels
   TextAlignment alignment = TextAlignment::MiddleCenter;

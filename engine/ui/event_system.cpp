@@ -310,6 +310,7 @@ const UiDrawList& UiEventSystem::buildDrawList() {
         item.sprite = image->sprite;
         item.colour = colour;
         item.fillAmount = fill;
+        item.radialFill = image->radialFill;
       } else if (auto* text = dynamic_cast<Text*>(c.get()); text && !text->text.empty()) {
         const glm::vec4 colour = fade(text->colour, e.group.alpha);
         if (!(colour.a > 0)) continue;

@@ -47,6 +47,7 @@ void Image::describe(Fields& f) {
   f.field("colour", colour);
   f.field("raycastTarget", raycastTarget);
   f.field("fillAmount", fillAmount);
+  f.field("radialFill", radialFill);
 }
 
 }  // namespace sky

@@ -52,6 +52,7 @@ class Image : public Component {
   glm::vec4 colour{1.0f};
   bool raycastTarget = true;
   float fillAmount = 1;  // 0..1 of the width drawn, from the left (bars)
+  bool radialFill = false;  // fillAmount sweeps clockwise from the top instead (rings)
 
   void describe(Fields& f) override;
 };

@@ -12,8 +12,10 @@ namespace sky {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kShapes = {
-    "white", "circle_base", "knob", "rounded_rect", "button", "crosshair", "mark", "dot", "bar"};
+constexpr std::array<std::string_view, 15> kShapes = {
+    "white",       "circle_base",   "knob",       "rounded_rect", "button",
+    "crosshair",   "mark",          "dot",        "bar",          "ring",
+    "icon_engine", "icon_controls", "icon_level", "icon_mode",    "icon_aim"};
 
 constexpr size_t kMaxFileBytes = 1u << 20;  // the recipes are a few kilobytes
 constexpr int kMaxSide = 4096;

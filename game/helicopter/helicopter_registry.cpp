@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "game/helicopter/checkpoint.h"
 #include "game/helicopter/game_limits.h"
+#include "game/helicopter/engine_switch_indicator.h"
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_controller.h"
 #include "game/helicopter/helicopter_health.h"
@@ -24,6 +25,7 @@ void registerHelicopterComponents(Engine& engine) {
   r.add<StabilizerButton>();
   r.add<HelicopterController>();
   r.add<LookAtTargetController>();
+  r.add<EngineSwitchIndicator>();
   r.addStatic("csHellicopter::currentLocation", csHellicopter::currentLocation);
   r.addStatic("csSceneChange::st", csSceneChange::st);
   r.addStatic("csHellicopterHealth::isDead", csHellicopterHealth::isDead);

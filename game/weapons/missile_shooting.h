@@ -55,6 +55,8 @@ class MissileShooting : public GlobalSoundsManager {
   void onFrame() override;
 
   int missilesLeft() const { return currentMissiles; }
+  int missilesThrown() const { return currentMissilesThrown; }  // from this salvo
+  bool refillingSlots() const { return isRefillingSlots; }
   int lastLaunchPoint() const { return currentMissileCanon; }
   GameObject* markedTarget() const { return currentAutoMarkEnemy.get(); }
   bool autoMarking() const { return isAutoMarking; }

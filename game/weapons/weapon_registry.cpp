@@ -6,6 +6,7 @@
 #include "game/weapons/machine_gun_shooting.h"
 #include "game/weapons/missile_shooting.h"
 #include "game/weapons/shooting_mod.h"
+#include "game/weapons/weapon_status_display.h"
 
 namespace sky {
 
@@ -16,6 +17,7 @@ void registerWeaponComponents(Engine& engine) {
   r.add<MissileShooting>();
   r.add<HomingMissile>();
   r.add<ExplotionMarks>();
+  r.add<WeaponStatusDisplay>();
   r.addStatic("ExplotionMarks::currentTotalMarks", ExplotionMarks::currentTotalMarks);
 }
 

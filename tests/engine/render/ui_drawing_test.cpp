@@ -54,6 +54,31 @@ TEST_F(UiDrawing, FillAmountDrawsFromTheLeft) {
   EXPECT_EQ(at(image, 100, 20).g, 0);
 }
 
+TEST_F(UiDrawing, RadialFillSweepsClockwiseFromTheTop) {
+  struct Case {
+    float fill;
+    bool topRight, bottomRight, bottomLeft, topLeft;  // which quarters of the ring show
+  };
+  const Case cases[] = {{0.25f, true, false, false, false},
+                        {0.5f, true, true, false, false},
+                        {0.8f, true, true, true, false},
+                        {1.0f, true, true, true, true}};
+  for (const Case& c : cases) {
+    UiDrawItem ring;
+    ring.rect = {0, 0, kSize, kSize};
+    ring.sprite = sprite("white");
+    ring.colour = {0, 1, 0, 1};
+    ring.fillAmount = c.fill;
+    ring.radialFill = true;
+    Picture image = paint({ring});
+    const int a = kSize / 4, b = kSize * 3 / 4;  // the middle of each quarter
+    EXPECT_EQ(at(image, b, b).g > 200, c.topRight) << c.fill;
+    EXPECT_EQ(at(image, b, a).g > 200, c.bottomRight) << c.fill;
+    EXPECT_EQ(at(image, a, a).g > 200, c.bottomLeft) << c.fill;
+    EXPECT_EQ(at(image, a, b).g > 200, c.topLeft) << c.fill;
+  }
+}
+
 TEST_F(UiDrawing, ShapesByNameAndPlainQuadsWithoutASprite) {
   UiDrawItem knob;
   knob.rect = {0, 0, 64, 64};

@@ -1,0 +1,30 @@
+// EngineSwitchIndicator: the engine button's icon shows whether the engine is on: off in
+// the off colour, spooling up in the starting colour, running in the on colour. It reads
+// the live helicopter each frame (looked up again once it has been replaced).
+#pragma once
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/component.h"
+
+namespace sky {
+
+class Image;
+class csHellicopter;
+
+class EngineSwitchIndicator : public Component {
+  SKY_COMPONENT(EngineSwitchIndicator)
+ public:
+  Ref<Image> icon;
+  glm::vec4 offColour{0.75f, 0.75f, 0.75f, 0.85f};
+  glm::vec4 startingColour{1.0f, 0.85f, 0.3f, 1.0f};
+  glm::vec4 onColour{0.45f, 1.0f, 0.5f, 1.0f};
+
+  void describe(Fields& f) override;
+  void onFrame() override;
+
+ private:
+  Ref<csHellicopter> helicopter;
+};
+
+}  // namespace sky
