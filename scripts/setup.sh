@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev file appstream
+  libcpp-httplib-dev libssl-dev libpq-dev postgresql
 )
 
 SUDO=""

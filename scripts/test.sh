@@ -10,7 +10,7 @@ JOBS="${JOBS:-$(nproc)}"
 BUILD="${BUILD_DIR:-build/test}"
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKY_SANITIZE=ON -DSKY_BENCH=ON \
-  -DSKY_MODULES="core;math;input;storage;audio;ui;physics;nav;anim;particles;render;services;scene;app;game;apps"
+  -DSKY_MODULES="core;math;input;storage;audio;ui;physics;nav;anim;particles;render;services;scene;app;game;server;apps"
 cmake --build "$BUILD" -j "$JOBS"
 
 # Headless everywhere: no sound card (OpenAL Soft's null driver), no display (llvmpipe).
