@@ -1,7 +1,8 @@
 // skyswat: the game in a window.
 //
 //   skyswat [--windowed | --fullscreen] [--resolution WxH] [--scene NAME]
-//           [--data-dir DIR] [--log-file PATH] [--seed N] [--help] [--version]
+//           [--data-dir DIR] [--log-file PATH] [--seed N] [--services URL|embedded|none]
+//           [--help] [--version]
 #include <SDL.h>
 
 #include <cstdlib>
@@ -24,8 +25,11 @@ namespace {
 
 const char* kUsage =
     "usage: skyswat [--windowed | --fullscreen] [--resolution WxH] [--scene NAME]\n"
-    "               [--data-dir DIR] [--log-file PATH] [--seed N] [--help] [--version]\n"
+    "               [--data-dir DIR] [--log-file PATH] [--seed N]\n"
+    "               [--services URL|embedded|none] [--help] [--version]\n"
     "Starts at the main menu (Main_Menu); --scene scene_01 goes straight to the level.\n"
+    "--services: sign in to a skyswat-services server (http://host:port), keep everything\n"
+    "on this machine (embedded, the default) or play without online services (none).\n"
     "Keys: Space/Left Shift climb and descend, A/D turn, W/S pitch, F fire, T engine,\n"
     "F11 fullscreen, Escape back to the menu. The mouse drags the on-screen sticks; a game "
     "controller works too.\n";
@@ -77,6 +81,8 @@ int main(int argc, char** argv) {
       options.dataDir = value();
     } else if (a == "--scene") {
       scene = value();
+    } else if (a == "--services") {
+      options.services = value();
     } else if (a == "--log-file") {
       logFile = value();
     } else if (a == "--seed") {

@@ -88,7 +88,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   inputPoll_ = std::make_unique<InputPoll>(*this);
   engine.addSystem(inputPoll_.get());
   // Game services answer in a later frame than the request: the pump delivers them here.
-  services_ = makeGameServices(data.path, log);
+  services_ = makeGameServices(data.path, log, settings.get(), options_.services);
   servicesPump_ = std::make_unique<GameServicesPump>(*services_);
   engine.provide<GameServices>(services_.get());
   engine.addSystem(servicesPump_.get());

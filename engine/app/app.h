@@ -27,6 +27,9 @@ class GameServicesPump;
 struct AppOptions {
   std::string contentDir;  // empty: $SKY_CONTENT_DIR, else the project's own content/
   std::string dataDir;     // empty: the user's data folder (see engine/storage)
+  // The game-services backend: "embedded", "none" or a server's http:// URL; empty: the
+  // environment or the setting decides (see engine/services/make_game_services.h).
+  std::string services;
   uint64_t seed = 1;
   int width = 1280;
   int height = 720;

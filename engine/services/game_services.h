@@ -140,6 +140,9 @@ class GameServices {
   virtual void authenticate(SignInCallback done) = 0;
   // The signed-in state at the moment of the call.
   virtual bool isSignedIn() const = 0;
+  // Where the player's data lives, for the menu: "this device" (a local backend), a server's
+  // "host:port", or "" when there are no online services at all.
+  virtual std::string location() const { return "this device"; }
 
   // ---- leaderboards and achievements ----
   // Every reported score is kept; `done` says whether it was recorded.

@@ -13,6 +13,7 @@ class NullGameServices final : public GameServicesBase {
 
   void authenticate(SignInCallback done) override;
   bool isSignedIn() const override { return false; }
+  std::string location() const override { return ""; }
   void reportScore(std::int64_t score, std::string_view leaderboardId,
                    ReportCallback done) override;
   void reportAchievementProgress(std::string_view achievementId, double percent,

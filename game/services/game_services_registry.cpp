@@ -6,6 +6,7 @@
 #include "game/services/gpgs_ids.h"
 #include "game/services/main_menu.h"
 #include "game/services/play_service.h"
+#include "game/services/services_status.h"
 #include "game/services/submit_manager.h"
 
 namespace sky {
@@ -17,6 +18,7 @@ void registerGameServices(ComponentRegistry& r) {
   r.add<SubmitManager>();
   r.add<GameServicesScreens>();
   r.add<MainMenu>();
+  r.add<ServicesStatus>();
   r.addStatic("CloudVariables::Highscore", CloudVariables::Highscore);
   r.addStatic("CloudVariables::UnlockLevels", CloudVariables::UnlockLevels);
   r.addStatic("GPGSIds::leaderboard_highscore", GPGSIds::leaderboard_highscore);
