@@ -31,6 +31,27 @@ bool validId(std::string_view id) {
   });
 }
 
+// "http://host" or "http://host:port" (a trailing "/" allowed): the only form taken, so a
+// setting cannot point requests at a path or a scheme the client does not mean to speak.
+bool validServerUrl(std::string_view url) {
+  constexpr std::string_view scheme = "http://";
+  if (url.substr(0, scheme.size()) != scheme) return false;
+  std::string_view rest = url.substr(scheme.size());
+  if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  const auto colon = rest.rfind(':');
+  std::string_view host = rest.substr(0, colon), port;
+  if (colon != std::string_view::npos) port = rest.substr(colon + 1);
+  const bool hostOk = !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-';
+  });
+  const bool portOk =
+      colon == std::string_view::npos ||
+      (!port.empty() && port.size() <= 5 &&
+       std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }));
+  return hostOk && portOk;
+}
+
 constexpr std::size_t kMaxSavedGameBytes = 512 * 1024;  // the server's limit
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -124,13 +145,15 @@ struct NetworkGameServices::Worker {
 
   Worker(const NetworkServicesOptions& o, Log& log) : options(o) {
     try {
-      client = std::make_unique<httplib::Client>(o.url);
+      if (validServerUrl(o.url)) client = std::make_unique<httplib::Client>(o.url);
+    } catch (const std::exception&) {
+      client.reset();
+    }
+    if (client) {
       client->set_connection_timeout(std::chrono::milliseconds(o.connectTimeoutMs));
       client->set_read_timeout(std::chrono::milliseconds(o.readTimeoutMs));
       client->set_write_timeout(std::chrono::milliseconds(o.readTimeoutMs));
       client->set_keep_alive(true);
-    } catch (const std::exception&) {
-      client.reset();
     }
     if (!client || !client->is_valid()) {
       log.error("game services: \"" + o.url + "\" is not a server address (http://host:port)");
