@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/scene/scene_manager.h"
-#include "game/cameras/player_camera_flags.h"
+#include "game/foundation/player_camera_flags.h"
 #include "game/helicopter/game_limits.h"
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
