@@ -209,7 +209,10 @@ void SdlPlatform::updateDeviceAxes() {
   float pitch = std::clamp(keyAxis(k, "S", "W") + keyAxis(k, "DownArrow", "UpArrow"), -1.0f, 1.0f);
   bool fire = k.held("F") || k.held("LeftControl") || k.held("Return");
   bool engineSwitch = false;
+  Vec2 rightStick(0.0f);
   for (auto& [id, c] : controllers_) {
+    if (float v = stick(c, SDL_CONTROLLER_AXIS_RIGHTX); v != 0) rightStick.x = v;
+    if (float v = -stick(c, SDL_CONTROLLER_AXIS_RIGHTY); v != 0) rightStick.y = v;
     if (float v = -stick(c, SDL_CONTROLLER_AXIS_LEFTY); v != 0) climb = v;
     if (float v = stick(c, SDL_CONTROLLER_AXIS_LEFTX); v != 0) turn = v;
     if (float v = -stick(c, SDL_CONTROLLER_AXIS_RIGHTY); v != 0) pitch = v;
@@ -222,6 +225,9 @@ void SdlPlatform::updateDeviceAxes() {
   vi.setDeviceAxis("Horizontal", turn);
   vi.setDeviceAxis("HorizontalB", turn);
   vi.setDeviceAxis("VerticalB", pitch);
+  // The pad's right stick as it is (up is up), for scenes that look around with it.
+  vi.setDeviceAxis(kRightStickX, rightStick.x);
+  vi.setDeviceAxis(kRightStickY, rightStick.y);
   // Buttons change only on edges, so an on-screen button held by a finger is not released.
   static constexpr const char* kFire = "Fire1";
   static constexpr const char* kTurnOn = "TurnOn";

@@ -13,7 +13,8 @@
 // (T, the helicopter's own engine key, switches the engine.)
 // Game controller: left stick = "Horizontal"/"HorizontalB" and "Vertical" (up is up),
 // right stick Y = "VerticalB", A or right trigger = "Fire1",
-// Y = "TurnOn". Controllers are opened when plugged in and closed when removed.
+// Y = "TurnOn"; the right stick also as it is, "RightStickX" and "RightStickY" (up is up).
+// Controllers are opened when plugged in and closed when removed.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,9 @@ class Log;
 
 class SdlPlatform {
  public:
+  static constexpr const char* kRightStickX = "RightStickX";
+  static constexpr const char* kRightStickY = "RightStickY";
+
   SdlPlatform(Input& input, Screen& screen, Log& log);
   ~SdlPlatform();
 

@@ -11,6 +11,8 @@
 #include "game/cameras/snapshot_camera.h"
 #include "game/cameras/snapshot_trigger.h"
 #include "game/cameras/static_camera.h"
+#include "game/cameras/stick_look.h"
+#include "game/cameras/walk_keys.h"
 
 namespace sky {
 
@@ -27,6 +29,8 @@ void registerCameraComponents(Engine& engine) {
   r.add<FixedTouchField>();
   r.add<PlayerCameraController>();
   r.add<PlayerControler>();
+  r.add<WalkKeys>();
+  r.add<StickLook>();
   r.addStatic("PlayerCamera::useFixedDeltaTime", PlayerCamera::useFixedDeltaTime);
 }
 

@@ -4,7 +4,8 @@
 namespace sky {
 class Engine;
 // UIManager, PlayerCamera, csFollowCamera, cinematograficCamera, StaticCamera,
-// SnapshotCamera, SnapshotTrigger, FixedTouchField, PlayerCameraController, PlayerControler;
+// SnapshotCamera, SnapshotTrigger, FixedTouchField, PlayerCameraController, PlayerControler,
+// WalkKeys, StickLook;
 // PlayerCamera::useFixedDeltaTime.
 void registerCameraComponents(Engine& engine);
 }  // namespace sky

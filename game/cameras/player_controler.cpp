@@ -28,9 +28,12 @@ void PlayerControler::Move() {
   hAxis = clamp(vi.axisValue("Horizontal"), -kMaxSideways, kMaxSideways);
   vAxis = vi.axisValue("Vertical");
   const Vec3 d = Vec3(hAxis, 0, vAxis) * speed * engine().time.fixedDeltaTime;
-  const Vec3 goal = pendingMove_.value_or(body->position()) + transform().rotation() * d;
+  // Placed elsewhere since (a respawn, a script): that place counts, not the old move.
+  const Vec3 at = transform().position();  // the body's, or where it was just placed
+  const Vec3 base = pendingMove_ && pendingMove_->from == at ? pendingMove_->to : at;
+  const Vec3 goal = base + transform().rotation() * d;
   body->movePosition(goal);
-  pendingMove_ = goal;
+  pendingMove_ = PendingMove{at, goal};
 }
 
 }  // namespace sky

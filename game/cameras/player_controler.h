@@ -31,7 +31,11 @@ class PlayerControler : public Component {
 
  private:
   void Move();
-  std::optional<Vec3> pendingMove_;  // asked for, not yet reached by a physics step
+  struct PendingMove {
+    Vec3 from;  // where the body was when the move was asked for
+    Vec3 to;
+  };
+  std::optional<PendingMove> pendingMove_;  // asked for, not yet reached by a physics step
 };
 
 }  // namespace sky

@@ -57,9 +57,12 @@ void HelicopterController::Move() {
   Rigidbody* body = HelicopterModel.get();
   if (!body) return;
   const Vec3 d = Vec3(hAxis, vAxis, 0) * speed * engine().time.fixedDeltaTime - Vec3(0, gravity, 0);
-  const Vec3 goal = pendingMove_.value_or(body->position()) + body->rotation() * d;
+  // Placed elsewhere since (a respawn, a script): that place counts, not the old move.
+  const Vec3 at = transform().position();  // the body's, or where it was just placed
+  const Vec3 base = pendingMove_ && pendingMove_->from == at ? pendingMove_->to : at;
+  const Vec3 goal = base + body->rotation() * d;
   body->movePosition(goal);
-  pendingMove_ = goal;
+  pendingMove_ = PendingMove{at, goal};
 }
 
 }  // namespace sky

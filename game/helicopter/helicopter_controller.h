@@ -42,7 +42,11 @@ class HelicopterController : public Component {
   void BuildUpSink();
   // A kinematic move reaches the body in the next physics step; frames that end before it
   // build on the move already asked for, so each frame sinks its own share.
-  std::optional<Vec3> pendingMove_;
+  struct PendingMove {
+    Vec3 from;  // where the body was when the move was asked for
+    Vec3 to;
+  };
+  std::optional<PendingMove> pendingMove_;
 };
 
 }  // namespace sky

@@ -2,13 +2,15 @@
 
 #include "engine/core/engine.h"
 #include "game/helicopter/checkpoint.h"
-#include "game/helicopter/game_limits.h"
+#include "game/helicopter/checkpoint_controller.h"
 #include "game/helicopter/engine_switch_indicator.h"
+#include "game/helicopter/game_limits.h"
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_controller.h"
 #include "game/helicopter/helicopter_health.h"
 #include "game/helicopter/lives_label.h"
 #include "game/helicopter/look_at_target_controller.h"
+#include "game/helicopter/rotor_spinner.h"
 #include "game/helicopter/scene_change.h"
 #include "game/helicopter/stabilizer_button.h"
 
@@ -26,6 +28,8 @@ void registerHelicopterComponents(Engine& engine) {
   r.add<HelicopterController>();
   r.add<LookAtTargetController>();
   r.add<EngineSwitchIndicator>();
+  r.add<CheckpointController>();
+  r.add<RotorSpinner>();
   r.addStatic("csHellicopter::currentLocation", csHellicopter::currentLocation);
   r.addStatic("csSceneChange::st", csSceneChange::st);
   r.addStatic("csHellicopterHealth::isDead", csHellicopterHealth::isDead);
