@@ -8,6 +8,7 @@
 #include "game/cameras/player_camera_controller.h"
 #include "game/cameras/player_controler.h"
 #include "game/cameras/player_respawn.h"
+#include "game/cameras/side_scenes.h"
 #include "game/cameras/snapshot_camera.h"
 #include "game/cameras/snapshot_trigger.h"
 #include "game/cameras/static_camera.h"
@@ -31,6 +32,7 @@ void registerCameraComponents(Engine& engine) {
   r.add<PlayerControler>();
   r.add<WalkKeys>();
   r.add<StickLook>();
+  r.add<SideScenes>();
   r.addStatic("PlayerCamera::useFixedDeltaTime", PlayerCamera::useFixedDeltaTime);
 }
 

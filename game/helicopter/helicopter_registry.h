@@ -4,7 +4,8 @@
 namespace sky {
 class Engine;
 // csHellicopter, csSceneChange, StabilizerButton, HelicopterController,
-// LookAtTargetController; csHellicopter::currentLocation,
+// LookAtTargetController, CheckpointController, RotorSpinner, and the others listed in the
+// .cpp; csHellicopter::currentLocation,
 // csSceneChange::st and the health flags the flight model reads.
 void registerHelicopterComponents(Engine& engine);
 }  // namespace sky
