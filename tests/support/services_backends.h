@@ -152,8 +152,15 @@ class ServicesProcess {
   // Starts the server and waits until it answers; false (with the log) when it does not.
   bool start() {
     const std::size_t logStart = fileText(log_).size();
-    std::vector<std::string> args = {SKY_SERVICES_BINARY, "--listen", "127.0.0.1:0", "--db", db_,
-                                     "--log-file",        log_};
+    // SKYSWAT_SERVICES_BINARY picks another build of the server (the load test's release one).
+    const char* other = std::getenv("SKYSWAT_SERVICES_BINARY");
+    std::vector<std::string> args = {other && *other ? other : SKY_SERVICES_BINARY,
+                                     "--listen",
+                                     "127.0.0.1:0",
+                                     "--db",
+                                     db_,
+                                     "--log-file",
+                                     log_};
     args.insert(args.end(), extra_.begin(), extra_.end());
     pid_ = fork();
     if (pid_ == 0) {
