@@ -121,7 +121,7 @@ void csHellicopterHealth::TakeDamage(int amount) {
     Death();
     return;
   }
-  if (isDead) return;  // a wreck smokes no more than it did
+  // A wreck's health is 0 or less: neither smoke starts after the death.
   if (currentHealth >= 20 && currentHealth < 40 && !isGreySmokePlaying && !isBlackSmokePlaying) {
     SetSmoke(GreySmoke.get());
     isGreySmokePlaying = true;
