@@ -123,12 +123,11 @@ Routine Cucaracha_Projectile::TriggerIgnition() {
 
 Routine Cucaracha_Projectile::FaceTargetTimer() {
   FaceTargetModState();
+  // Up off the ground for the turn, so that it aims from where it will fly.
+  if (!dead(enemyHealth)) transform().setPosition(transform().position() + Vec3(0, kTakeOffHop, 0));
   co_await waitSeconds(kTurnTime);
-  if (!dead(enemyHealth)) {
-    // Off the ground and free to fly: the agent walked the body kinematically.
-    transform().setPosition(transform().position() + Vec3(0, kTakeOffHop, 0));
-    if (Rigidbody* body = rb.get()) body->setKinematic(false);
-  }
+  // Free to fly: the agent walked the body kinematically.
+  if (Rigidbody* body = rb.get(); body && !dead(enemyHealth)) body->setKinematic(false);
   isTargetFaced = true;
 }
 

@@ -15,8 +15,9 @@
 //                explosionRadius) and pushes bodies; the effect and sound only when it
 //                struck the helicopter; it dies (no score) and is removed kRemoveDelay
 //                seconds later, counted in GameLimits::enemiesOutScene.
-// The body turns dynamic when the turn is over (it was walked kinematically) and hops
-// kTakeOffHop up first, so that its tilted box does not strike the ground it stands on.
+// The turn is made kTakeOffHop above the ground, so that the tilted body does not strike
+// the ground it stood on; the body turns dynamic (it was walked kinematically) when the
+// turn is over.
 #pragma once
 
 #include "engine/audio/audio_clip.h"
