@@ -13,6 +13,7 @@
 #include "game/cameras/snapshot_trigger.h"
 #include "game/cameras/static_camera.h"
 #include "game/cameras/stick_look.h"
+#include "game/cameras/view_cycle.h"
 #include "game/cameras/walk_keys.h"
 
 namespace sky {
@@ -33,6 +34,7 @@ void registerCameraComponents(Engine& engine) {
   r.add<WalkKeys>();
   r.add<StickLook>();
   r.add<SideScenes>();
+  r.add<ViewCycle>();
   r.addStatic("PlayerCamera::useFixedDeltaTime", PlayerCamera::useFixedDeltaTime);
 }
 

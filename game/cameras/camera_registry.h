@@ -5,7 +5,7 @@ namespace sky {
 class Engine;
 // UIManager, PlayerCamera, csFollowCamera, cinematograficCamera, StaticCamera,
 // SnapshotCamera, SnapshotTrigger, FixedTouchField, PlayerCameraController, PlayerControler,
-// WalkKeys, StickLook, SideScenes;
+// WalkKeys, StickLook, SideScenes, ViewCycle;
 // PlayerCamera::useFixedDeltaTime.
 void registerCameraComponents(Engine& engine);
 }  // namespace sky

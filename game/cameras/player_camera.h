@@ -10,8 +10,8 @@
 // placing a helicopter; the other modes are bound to UI or called by scripts.
 #pragma once
 
-#include "game/foundation/player_camera_flags.h"
 #include "game/cameras/ui_manager.h"
+#include "game/foundation/player_camera_flags.h"
 
 namespace sky {
 

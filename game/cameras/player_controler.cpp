@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "game/helicopter/ground_probe.h"
 
 namespace sky {
 
@@ -10,6 +11,7 @@ void PlayerControler::describe(Fields& f) {
   f.field("speed", speed);
   f.field("hAxis", hAxis);
   f.field("vAxis", vAxis);
+  f.field("followGround", followGround);
 }
 
 void PlayerControler::onFirstRun() {
@@ -31,7 +33,9 @@ void PlayerControler::Move() {
   // Placed elsewhere since (a respawn, a script): that place counts, not the old move.
   const Vec3 at = transform().position();  // the body's, or where it was just placed
   const Vec3 base = pendingMove_ && pendingMove_->from == at ? pendingMove_->to : at;
-  const Vec3 goal = base + transform().rotation() * d;
+  Vec3 goal = base + transform().rotation() * d;
+  if (float ground = 0; followGround && groundHeightAt(scene(), goal, 2.0f, ground))
+    goal.y = ground;
   body->movePosition(goal);
   pendingMove_ = PendingMove{at, goal};
 }

@@ -23,6 +23,9 @@ class PlayerControler : public Component {
   Ref<Rigidbody> rigidBody;
   float hAxis = 0;
   float vAxis = 0;
+  // Not part of the controller as first designed: when set (scene data) the character stands
+  // on the walkable ground under it instead of keeping its height, so it walks over hills.
+  bool followGround = false;
 
   void describe(Fields& f) override;
   void onFirstRun() override;

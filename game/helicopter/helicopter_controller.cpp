@@ -1,9 +1,11 @@
 #include "game/helicopter/helicopter_controller.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "game/helicopter/ground_probe.h"
 
 namespace sky {
 
@@ -15,6 +17,7 @@ void HelicopterController::describe(Fields& f) {
   f.field("lastVAxixValue", lastVAxixValue);
   f.field("gravity", gravity);
   f.field("isGravityZero", isGravityZero);
+  f.field("groundClearance", groundClearance);
 }
 
 void HelicopterController::onFirstRun() {
@@ -60,7 +63,9 @@ void HelicopterController::Move() {
   // Placed elsewhere since (a respawn, a script): that place counts, not the old move.
   const Vec3 at = transform().position();  // the body's, or where it was just placed
   const Vec3 base = pendingMove_ && pendingMove_->from == at ? pendingMove_->to : at;
-  const Vec3 goal = base + body->rotation() * d;
+  Vec3 goal = base + body->rotation() * d;
+  if (float ground = 0; groundClearance > 0 && groundHeightAt(scene(), goal, 50.0f, ground))
+    goal.y = std::max(goal.y, ground + groundClearance);
   body->movePosition(goal);
   pendingMove_ = PendingMove{at, goal};
 }

@@ -31,6 +31,10 @@ class HelicopterController : public Component {
   float lastVAxixValue = 0;
   float gravity = kMaxGravity;
   bool isGravityZero = false;
+  // Not part of the controller as first designed: with a value above 0 (scene data) the body
+  // is never moved lower than this over the walkable ground below it, so a body moved by
+  // position does not sink through the island. 0: it sinks through anything.
+  float groundClearance = 0;
 
   void describe(Fields& f) override;
   void onFirstRun() override;
