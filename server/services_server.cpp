@@ -1,6 +1,7 @@
 #include "server/services_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <stdexcept>
 
@@ -22,6 +23,14 @@ ServicesServer::ServicesServer(const ServerOptions& options, ServerLog& log, std
   http_->set_keep_alive_timeout(options.readTimeoutSeconds);
   http_->set_keep_alive_max_count(1000);
   api_->install(*http_);
+  // The library listens with a backlog of 5, too few for many players connecting at once
+  // (the kernel drops the rest and their requests time out); keep the socket to listen again
+  // with a longer one.
+  int listening = -1;
+  http_->set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
   if (options.port == 0) {
     port_ = http_->bind_to_any_port(options.host);
     if (port_ <= 0) throw std::runtime_error("cannot listen on " + options.host);
@@ -31,6 +40,7 @@ ServicesServer::ServicesServer(const ServerOptions& options, ServerLog& log, std
                                std::to_string(options.port));
     port_ = options.port;
   }
+  if (listening >= 0) ::listen(listening, 1024);
   log.info("skyswat-services listening on " + options.host + ":" + std::to_string(port_) +
            ", store " + describeDb(options.db));
 }

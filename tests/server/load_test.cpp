@@ -62,7 +62,10 @@ TEST_P(LoadTest, PlayersSignInReportAndCommitWithoutErrors) {
       mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       if (!r || std::find(ok.begin(), ok.end(), r->status) == ok.end()) {
         std::lock_guard lock(mutex);
-        if (errors++ == 0) firstError = r ? std::to_string(r->status) + " " + r->body : "no answer";
+        if (errors++ == 0)
+          firstError = r ? std::to_string(r->status) + " " + r->body
+                         : "no answer (" + httplib::to_string(r.error()) + ") after " +
+                               std::to_string(static_cast<int>(mine.back())) + " ms";
         return std::nullopt;
       }
       return json::parse(r->body, nullptr, false);
