@@ -222,5 +222,31 @@ TEST_F(MainMenuScenario, PlayLoadsTheLevel) {
   EXPECT_FALSE(r.logged("MainMenu:"));
 }
 
+// The line at the bottom of the menu says where the player is signed in, for each backend.
+TEST(MainMenuServicesStatus, SaysWhetherAndWhereThePlayerIsSignedIn) {
+  struct Case {
+    std::string backend;
+    std::string first, last;
+  };
+  const Case cases[] = {
+      {"embedded", "Not signed in", "Signed in on this device"},
+      {"none", "Online services off", "Online services off"},
+      // No server listens on port 9 of loopback: the player plays on local data.
+      {"http://127.0.0.1:9", "Not signed in: playing offline (127.0.0.1:9)",
+       "Not signed in: playing offline (127.0.0.1:9)"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env("SKYSWAT_SERVICES", c.backend);
+    test::Scenario s;
+    s.scene = "Main_Menu";
+    s.frames = 30;
+    s.trace = {"name=ServicesStatusText:Text.text"};
+    test::ScenarioResult r = s.run();
+    ASSERT_EQ(r.error, "") << c.backend;
+    EXPECT_EQ(r.at(0, s.trace[0]), c.first) << c.backend;
+    EXPECT_EQ(r.last(s.trace[0]), c.last) << c.backend;
+  }
+}
+
 }  // namespace
 }  // namespace sky
