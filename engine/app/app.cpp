@@ -121,6 +121,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     const auto size = d->window().drawableSize();
     screen.width = size.x;
     screen.height = size.y;
+    screen.dpi = d->window().displayDpi();
   }
   registerAnimComponents(engine.registry);
 

@@ -9,6 +9,7 @@ struct Screen {
   int width = 1280;
   int height = 720;
   bool fullScreen = false;
+  float dpi = 0;  // dots per inch of the display; 0 when nobody knows (headless)
 };
 
 }  // namespace sky

@@ -112,6 +112,14 @@ Window::~Window() {
   }
 }
 
+float Window::displayDpi() const {
+  float dpi = 0;
+  if (!window_) return 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) return 0;
+  return dpi > 0 ? dpi : 0;
+}
+
 glm::ivec2 Window::drawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);

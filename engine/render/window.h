@@ -47,6 +47,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   glm::ivec2 drawableSize() const;  // pixels; the default framebuffer's viewport
+  float displayDpi() const;         // of the display the window is on; 0 when unknown
   glm::ivec2 windowSize() const;    // screen coordinates (what mouse events report)
   bool headless() const { return headless_; }
   const GLInfo& info() const { return info_; }

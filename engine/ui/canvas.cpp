@@ -1,5 +1,8 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/ui/each_component.h"
 #include "engine/ui/graphics.h"
@@ -10,6 +13,25 @@ void Canvas::describe(Fields& f) {
   Component::describe(f);
   f.field("sortOrder", sortOrder);
   f.field("referenceSize", referenceSize);
+  f.field("scaleWithScreen", scaleWithScreen);
+  f.field("matchWidthOrHeight", matchWidthOrHeight);
+  f.field("minUnitMm", minUnitMm);
+  f.field("maxUnitMm", maxUnitMm);
+}
+
+float Canvas::scaleFor(const Screen& screen) const {
+  if (!scaleWithScreen || !(referenceSize.x > 0) || !(referenceSize.y > 0) || screen.width <= 0 ||
+      screen.height <= 0)
+    return 1;
+  const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  float k = std::exp2((1 - m) * std::log2(screen.width / referenceSize.x) +
+                      m * std::log2(screen.height / referenceSize.y));
+  if (screen.dpi > 0) {
+    const float mmPerPixel = 25.4f / screen.dpi;
+    if (maxUnitMm > 0) k = std::min(k, maxUnitMm / mmPerPixel);
+    if (minUnitMm > 0) k = std::max(k, minUnitMm / mmPerPixel);
+  }
+  return std::isfinite(k) && k > 0 ? k : 1;
 }
 
 void CanvasGroup::describe(Fields& f) {

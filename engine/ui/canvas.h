@@ -22,8 +22,21 @@ class Canvas : public Component {
   // The screen size the canvas was laid out for in its scene file; anchored placements
   // move when the real screen differs (see RectPlacement::anchor).
   Vec2 referenceSize = Vec2(1280.0f, 720.0f);
+  // Scaling with the screen: the whole canvas is drawn at scaleFor(screen) times its size,
+  // laid out in canvas units (screen pixels / scale), so it keeps its proportions at any
+  // window size. The scale blends the width and height ratios to the reference size
+  // (matchWidthOrHeight 0: width only, 1: height only, in between: geometric blend), then,
+  // on a display whose DPI is known, is bounded so that one canvas unit measures between
+  // minUnitMm and maxUnitMm millimetres (0: no bound) and controls keep a size a finger or
+  // a mouse can use. The canvas object must sit at the screen's origin.
+  bool scaleWithScreen = false;
+  float matchWidthOrHeight = 0.5f;
+  float minUnitMm = 0;
+  float maxUnitMm = 0;
 
   void describe(Fields& f) override;
+  // The scale for `screen`; 1 unless scaleWithScreen.
+  float scaleFor(const Screen& screen) const;
 };
 
 // The display group: fades and blocks a subtree. Effective values combine down the

@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -146,12 +147,25 @@ GameObject* UiEventSystem::raycast(Vec2 position) {
   return nullptr;
 }
 
+// Each root canvas takes its scale for the screen; anchors then work in its units.
 void UiEventSystem::layout() {
   const Screen s = screenOf(scene_.engine());
   const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
-  collectElements(elements_);
-  for (const Element& e : elements_)
-    forEachComponent<RectPlacement>(*e.object, [size](RectPlacement& p) { p.applyAnchor(size); });
+  for (auto& root : rootCanvases_) {
+    GameObject* g = root.get();
+    if (!g || g->isDestroyed() || !g->activeInHierarchy()) continue;
+    float scale = 1;
+    if (const Canvas* canvas = g->getComponent<Canvas>(); canvas && canvas->scaleWithScreen) {
+      scale = canvas->scaleFor(s);
+      g->transform().setLocalScale(Vec3(scale, scale, 1));
+    }
+    const Vec2 units = size / scale;
+    elements_.clear();
+    collect(*g, GroupState{}, elements_);
+    for (const Element& e : elements_)
+      forEachComponent<RectPlacement>(*e.object,
+                                      [units](RectPlacement& p) { p.applyAnchor(units); });
+  }
 }
 
 // ---- the frame ----
@@ -189,6 +203,10 @@ void UiEventSystem::readDevices() {
   } else if (mouseDown_ && m.movement() != Vec2(0.0f)) {
     pointerDrag(kMousePointerId, p);
   }
+  // What the mouse hovers over, once a mouse has shown itself by moving.
+  mouseSeen_ = mouseSeen_ || m.movement() != Vec2(0.0f);
+  hovered_ = mouseSeen_ && !mouseDown_ ? refOf(receiverOf(raycast(p), kPointerClick | kPointerDown))
+                                       : Ref<GameObject>();
   for (const Touch& t : in->touches.list()) {
     switch (t.phase) {
       case TouchPhase::Began:
@@ -290,6 +308,21 @@ void UiEventSystem::drawGui() {
 
 // ---- drawing ----
 
+// Pressed controls darken and the one under the mouse brightens, so every button answers.
+float UiEventSystem::feedbackTint(const GameObject& object) const {
+  auto interactive = [&object] {
+    bool ok = true;
+    for (auto& c : object.components())
+      if (auto* s = dynamic_cast<const Selectable*>(c.get())) ok = ok && s->isInteractable();
+    return ok;
+  };
+  for (const auto& [id, st] : pointers_)
+    if ((st.downTarget.get() == &object || st.clickTarget.get() == &object) && interactive())
+      return kPressedTint;
+  if (hovered_.get() == &object && interactive()) return kHoverTint;
+  return 1.0f;
+}
+
 const UiDrawList& UiEventSystem::buildDrawList() {
   findRootCanvases();
   collectElements(elements_);
@@ -303,6 +336,8 @@ const UiDrawList& UiEventSystem::buildDrawList() {
         glm::vec4 colour =
             image->colour * (image->sprite ? image->sprite->colour : glm::vec4(1.0f));
         colour.a *= e.group.alpha;
+        if (const float tint = feedbackTint(*e.object); tint != 1.0f)
+          colour = glm::vec4(glm::min(glm::vec3(colour) * tint, glm::vec3(1.0f)), colour.a);
         const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
         if (!(colour.a > 0 && fill > 0)) continue;
         UiDrawItem& item = drawList_.add();
@@ -319,7 +354,11 @@ const UiDrawList& UiEventSystem::buildDrawList() {
         item.rect = rect;
         item.colour = colour;
         item.text = text->text;  // into last frame's buffer
-        item.fontSize = text->fontSize;
+        // Text scales with its canvas like everything else drawn there, but not below a
+        // size that can still be read.
+        const float scale = std::abs(e.object->transform().lossyScale().y);
+        const int scaled = static_cast<int>(std::lround(text->fontSize * scale));
+        item.fontSize = std::max(std::min(text->fontSize, kSmallestFontSize), scaled);
         item.alignment = text->alignment;
       }
     }

@@ -109,6 +109,11 @@ class UiEventSystem final : public SceneSystem {
   std::vector<Injected> injected_;
   std::map<int, PointerState> pointers_;
   bool mouseDown_ = false;
+  bool mouseSeen_ = false;   // a real mouse has moved: hovering means something
+  Ref<GameObject> hovered_;  // the control under the mouse, when no button is held
+  static constexpr float kPressedTint = 0.7f, kHoverTint = 1.25f;
+  static constexpr int kSmallestFontSize = 10;  // pixels, when a canvas is scaled down
+  float feedbackTint(const GameObject& object) const;
   Ref<Dropdown> openDropdown_;
   bool buttonSpriteLooked_ = false;
   std::vector<Ref<GameObject>> rootCanvases_;

@@ -51,7 +51,7 @@ class Image : public Component {
   std::shared_ptr<Sprite> sprite;  // nullptr: a plain quad of `colour`
   glm::vec4 colour{1.0f};
   bool raycastTarget = true;
-  float fillAmount = 1;  // 0..1 of the width drawn, from the left (bars)
+  float fillAmount = 1;     // 0..1 of the width drawn, from the left (bars)
   bool radialFill = false;  // fillAmount sweeps clockwise from the top instead (rings)
 
   void describe(Fields& f) override;

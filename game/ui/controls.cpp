@@ -140,10 +140,12 @@ void Controls::useControl(int layout) {
       // The marker is already laid out for this screen: the copy takes its anchor and
       // follows only later size changes, its parts riding along with it.
       if (auto* markerPlacement = marker->getComponent<RectPlacement>()) {
+        // In the canvas's units: a canvas that scales with the screen lays out smaller.
         const Screen screen = screenOf(engine());
+        const float scale = hud ? std::abs(hud->lossyScale().x) : 1.0f;
         for (auto* rp : copy->getComponentsInChildren<RectPlacement>(true)) {
           rp->anchor = markerPlacement->anchor;
-          rp->markPlacedFor(Vec2(screen.width, screen.height));
+          rp->markPlacedFor(Vec2(screen.width, screen.height) / (scale > 0 ? scale : 1.0f));
         }
       }
     } else if (hud)

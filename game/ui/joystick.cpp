@@ -52,12 +52,18 @@ void Joystick::onDisable() {
 
 void Joystick::onFirstRun() { m_StartPos = baseCentre(); }
 
+// MovementRange is in the canvas's units; on a canvas scaled with the screen the knob
+// travels that range times the scale in screen pixels.
+float Joystick::screenRange() const {
+  return static_cast<float>(MovementRange) * std::abs(transform().lossyScale().x);
+}
+
 void Joystick::onDrag(const PointerEvent& data) {
   m_StartPos = baseCentre();  // every drag, so a moved base is followed
   Vec3 offset(0, 0, 0);
   if (m_UseX) offset.x = std::trunc(data.position.x - m_StartPos.x);
   if (m_UseY) offset.y = std::trunc(data.position.y - m_StartPos.y);
-  const float range = static_cast<float>(MovementRange);
+  const float range = screenRange();
   if (glm::length(offset) > range && range > 0) offset = glm::normalize(offset) * range;
   transform().setPosition(m_StartPos + offset);
   UpdateVirtualAxes(m_StartPos + offset);  // the position just set, without a round trip
@@ -75,7 +81,7 @@ void Joystick::UpdateVirtualAxes(Vec3 value) {
   VirtualInput* vi = virtualInput();
   if (!vi) return;
   // A range of 0 would divide by zero: such a stick can only read 0.
-  const float range = static_cast<float>(MovementRange);
+  const float range = screenRange();
   const Vec3 d = range > 0 ? (value - m_StartPos) / range : Vec3(0);
   if (m_UseX) vi->setAxisValue(m_HorizontalVirtualAxis, d.x);
   if (m_UseY) vi->setAxisValue(m_VerticalVirtualAxis, d.y);

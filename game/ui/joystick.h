@@ -35,6 +35,7 @@ class Joystick : public Component, public PointerHandler {
   void CreateVirtualAxes();
   void UpdateVirtualAxes(Vec3 value);
   Vec3 baseCentre() const;
+  float screenRange() const;
   VirtualInput* virtualInput() const;
 
   Vec3 m_StartPos{0, 0, 0};
