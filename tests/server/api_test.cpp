@@ -2,6 +2,8 @@
 // the table of hostile requests.
 #include <sys/socket.h>
 
+#include "server/auth.h"
+#include "server/postgres_connection.h"
 #include "server/validation.h"
 #include "tests/server/server_fixture.h"
 
@@ -204,6 +206,13 @@ TEST_P(ApiTest, SecretsAreNeitherLoggedNorStoredInTheClear) {
       all += sky::testing::fileText(temp.file(f));
     EXPECT_EQ(all.find(ann.secret), std::string::npos);
     EXPECT_NE(all.find(ann.playerId), std::string::npos);  // the files were read
+  } else {
+    PostgresConnection db(options.db);
+    std::string all;
+    for (const SqlRow& row : db.query("SELECT id || name || token_hash FROM players", {}))
+      all += row[0].value_or("");
+    EXPECT_EQ(all.find(ann.secret), std::string::npos);
+    EXPECT_NE(all.find(hashSecret(ann.secret)), std::string::npos);
   }
 }
 
