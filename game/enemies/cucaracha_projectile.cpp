@@ -126,8 +126,12 @@ Routine Cucaracha_Projectile::FaceTargetTimer() {
   // Up off the ground for the turn, so that it aims from where it will fly.
   if (!dead(enemyHealth)) transform().setPosition(transform().position() + Vec3(0, kTakeOffHop, 0));
   co_await waitSeconds(kTurnTime);
-  // Free to fly: the agent walked the body kinematically.
-  if (Rigidbody* body = rb.get(); body && !dead(enemyHealth)) body->setKinematic(false);
+  // Free to fly and solid, so that it strikes what it meets: the agent walked the body
+  // kinematically, its collider a trigger.
+  if (Rigidbody* body = rb.get(); body && !dead(enemyHealth)) {
+    if (Collider* c = enemyHealth->collider.get()) c->setTrigger(false);
+    body->setKinematic(false);
+  }
   isTargetFaced = true;
 }
 

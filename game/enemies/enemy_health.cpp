@@ -65,6 +65,8 @@ void Enemy_Health::Death() {
   DropFirstChildLayer();
   if (Animator* a = anim.get()) a->setTrigger("die");
   if (NavMeshAgent* agent = nav.get()) agent->setEnabled(false);
+  // The body falls and rests where it died: solid from now on until it sinks.
+  if (Collider* c = collider.get()) c->setTrigger(false);
   if (Rigidbody* body = rb.get()) body->setKinematic(false);
   if (ScoreManager* counter = scoreManager.get()) counter->IncreaseScore(scoreValue);
   startRoutine(StartSinking());

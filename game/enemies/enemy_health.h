@@ -8,9 +8,10 @@
 // Callers: the machine gun and the missile (TakeDamage, then read isDead), the flying
 // cockroach (Collisioned, Kill), the world limits (Kill).
 //
-// The body is kinematic while the enemy is alive (the agent walks it); Death makes it
-// dynamic so that the killing blow can throw it and it can sink once its collider is a
-// trigger.
+// The body is kinematic while the enemy is alive (the agent walks it) and its collider a
+// trigger, so that a crowd of walking cockroaches does not shove a landed helicopter
+// about; Death makes it dynamic and solid so that the killing blow can throw it, it rests
+// on the ground, and it sinks once its collider is a trigger again.
 #pragma once
 
 #include "engine/core/component.h"
