@@ -16,8 +16,9 @@
 //                struck the helicopter; it dies (no score) and is removed kRemoveDelay
 //                seconds later, counted in GameLimits::enemiesOutScene.
 // The turn is made kTakeOffHop above the ground, so that the tilted body does not strike
-// the ground it stood on; the body turns dynamic (it was walked kinematically) when the
-// turn is over.
+// the ground it stood on and its straight flight clears most hills between it and the
+// helicopter; the body turns dynamic and solid (it was walked kinematically, its collider
+// a trigger) when the turn is over.
 #pragma once
 
 #include "engine/audio/audio_clip.h"
@@ -70,7 +71,7 @@ class Cucaracha_Projectile : public Component {
   static constexpr float kWarningRange = 25;  // strictly closer than this
   static constexpr float kRemoveDelay = 10;
   static constexpr float kFlightMass = 0.1f;
-  static constexpr float kTakeOffHop = 1.0f;
+  static constexpr float kTakeOffHop = 6.0f;
 
   // The quota allows one more flight: fewer flights than allowed in this period, and
   // at most maxEnemiesFlyingAtSameTime already in the air (so one more than that flies).

@@ -22,6 +22,15 @@ void registerEnemyComponents(Engine& engine) {
   engine.registry.add<Enemy_Respawn>();
   engine.registry.add<Enemy_RespawnManager>();
   engine.registry.add<LevelsManager>();
+  // The flight quota, for traces and scripted runs.
+  engine.registry.addStatic("Enemy_RespawnManager::maxEnemiesToFly",
+                            Enemy_RespawnManager::maxEnemiesToFly);
+  engine.registry.addStatic("Enemy_RespawnManager::currentEnemiesFlew",
+                            Enemy_RespawnManager::currentEnemiesFlew);
+  engine.registry.addStatic("Enemy_RespawnManager::maxEnemiesFlyingAtSameTime",
+                            Enemy_RespawnManager::maxEnemiesFlyingAtSameTime);
+  engine.registry.addStatic("Enemy_RespawnManager::currentEnemiesFlying",
+                            Enemy_RespawnManager::currentEnemiesFlying);
   cockroach::addController(engine.assets);
 }
 
