@@ -13,6 +13,7 @@
 #include "game/helicopter/rotor_spinner.h"
 #include "game/helicopter/scene_change.h"
 #include "game/helicopter/stabilizer_button.h"
+#include "game/helicopter/tumble_recovery.h"
 
 namespace sky {
 
@@ -28,6 +29,7 @@ void registerHelicopterComponents(Engine& engine) {
   r.add<HelicopterController>();
   r.add<LookAtTargetController>();
   r.add<EngineSwitchIndicator>();
+  r.add<TumbleRecovery>();
   r.add<CheckpointController>();
   r.add<RotorSpinner>();
   r.addStatic("csHellicopter::currentLocation", csHellicopter::currentLocation);

@@ -1,0 +1,30 @@
+// ControlsCard: the "how to fly" card. Shown by itself the first time a player reaches the
+// level (the settings store remembers "Controls Card Shown" once it is closed), and again
+// whenever Show is called (the pause panel's help button). Its panel is a display group.
+// While it is shown game time stands still; Close hides it, gives back the time scale it
+// found and remembers that the player has seen it.
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace sky {
+
+class CanvasGroup;
+
+class ControlsCard : public Component {
+  SKY_COMPONENT(ControlsCard)
+ public:
+  static constexpr const char* SHOWN_KEY = "Controls Card Shown";
+  Ref<CanvasGroup> panel;
+
+  void describe(Fields& f) override;
+  void onFirstRun() override;
+  void Show();   // operation "Show"
+  void Close();  // operation "Close"
+  bool isShown() const;
+
+ private:
+  float timeScaleBefore = 1;
+};
+
+}  // namespace sky
