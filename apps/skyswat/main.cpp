@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
   options.logFile = logFile;
   options.echoLog = true;
   sky::App app(options);
+  app.screen.interactive = true;  // a player is in front of this window
   app.log.info("skyswat " SKY_VERSION " starting; log file " + logFile);
 
   sky::RenderDevice* device = app.render().device();

@@ -206,7 +206,9 @@ void SdlPlatform::updateDeviceAxes() {
   float climb = keyAxis(k, "LeftShift", "Space");
   float turn =
       std::clamp(keyAxis(k, "A", "D") + keyAxis(k, "LeftArrow", "RightArrow"), -1.0f, 1.0f);
-  float pitch = std::clamp(keyAxis(k, "S", "W") + keyAxis(k, "DownArrow", "UpArrow"), -1.0f, 1.0f);
+  // W, Up and the right stick pushed up fly forward: the pitch axis reads them as the
+  // on-screen stick pulled down, which in the default (not inverted) setting noses down.
+  float pitch = std::clamp(keyAxis(k, "W", "S") + keyAxis(k, "UpArrow", "DownArrow"), -1.0f, 1.0f);
   bool fire = k.held("F") || k.held("LeftControl") || k.held("Return");
   bool engineSwitch = false;
   Vec2 rightStick(0.0f);
@@ -215,7 +217,7 @@ void SdlPlatform::updateDeviceAxes() {
     if (float v = -stick(c, SDL_CONTROLLER_AXIS_RIGHTY); v != 0) rightStick.y = v;
     if (float v = -stick(c, SDL_CONTROLLER_AXIS_LEFTY); v != 0) climb = v;
     if (float v = stick(c, SDL_CONTROLLER_AXIS_LEFTX); v != 0) turn = v;
-    if (float v = -stick(c, SDL_CONTROLLER_AXIS_RIGHTY); v != 0) pitch = v;
+    if (float v = stick(c, SDL_CONTROLLER_AXIS_RIGHTY); v != 0) pitch = v;
     fire |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) ||
             SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16000;
     engineSwitch |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_Y) != 0;

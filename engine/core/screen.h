@@ -10,6 +10,9 @@ struct Screen {
   int height = 720;
   bool fullScreen = false;
   float dpi = 0;  // dots per inch of the display; 0 when nobody knows (headless)
+  // A person is looking: the windowed game, not a headless or scripted run. Help meant
+  // for a new player is shown only then.
+  bool interactive = false;
 };
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 #include "game/ui/controls_card.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/screen.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/canvas.h"
 
@@ -16,8 +17,9 @@ void ControlsCard::describe(Fields& f) {
 void ControlsCard::onFirstRun() {
   const SettingsStore* store = engine().find<SettingsStore>();
   const bool seen = store && store->getInt(SHOWN_KEY, 0) != 0;
+  const Screen* screen = engine().find<Screen>();
   if (CanvasGroup* g = panel.get()) g->setShown(false);
-  if (!seen) Show();
+  if (!seen && screen && screen->interactive) Show();
 }
 
 // The game waits while the player reads: time stands still until the card is closed.

@@ -1,5 +1,6 @@
 // ControlsCard: the "how to fly" card. Shown by itself the first time a player reaches the
-// level (the settings store remembers "Controls Card Shown" once it is closed), and again
+// level in the game's window (the settings store remembers "Controls Card Shown" once it is
+// closed; headless and scripted runs never show it by themselves), and again
 // whenever Show is called (the pause panel's help button). Its panel is a display group.
 // While it is shown game time stands still; Close hides it, gives back the time scale it
 // found and remembers that the player has seen it.

@@ -15,6 +15,7 @@ namespace {
 
 struct Level {
   explicit Level(const std::string& data) : app(options(data)) {
+    app.screen.interactive = true;  // as in the game's window
     EXPECT_EQ(app.start("scene_01"), "");
     for (int i = 0; i < 3; ++i) app.frame(1.0 / 60);
     GameObject* g = app.engine.scene().findByName("ControlsCard");

@@ -1,6 +1,8 @@
-// A helicopter thrown on its side in the keyboard layout, where pitch and roll never level
-// by themselves: the level's recovery levels it once the player lets go, never while the
-// pitch is still held, and at once on the level key.
+// Flying from the desktop: the pitch axis that W and Up drive (the stick pulled down) flies
+// forward in the default setting and backward when inverted; a helicopter thrown on its
+// side in the keyboard layout, where pitch and roll never level by themselves, is levelled
+// by the level's recovery once the player lets go, never while the pitch is still held,
+// and at once on the level key.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +39,32 @@ Scenario tumble(const char* afterRelease) {
 }
 
 }  // namespace
+
+TEST(DesktopFlight, ThePitchAxisOfWFliesForwardAndTheInvertToggleFlipsIt) {
+  for (bool inverted : {false, true}) {
+    TempDataDir data;
+    Scenario s;
+    s.dataDir = data.path();
+    s.frames = 360;
+    // Climb, then hold the pitch axis as W does (-1) for three seconds.
+    std::string script = R"([
+      {"frame": 10, "axis": "Vertical", "value": 1},
+      {"frame": 140, "axis": "Vertical", "value": 0},
+      {"frame": 150, "axis": "VerticalB", "value": -1})";
+    if (inverted)
+      script += R"(, {"frame": 1, "call": "InvertAxisToggle:Toggle.SetIsOn", "args": [true]})";
+    s.script = Json::parse(script + "]");
+    const char* kPos = "tag=Player:Transform.position";
+    s.trace = {kPos};
+    ScenarioResult r = s.run();
+    ASSERT_EQ(r.error, "");
+    const float dz = r.at(359, kPos)[2].get<float>() - r.at(150, kPos)[2].get<float>();
+    if (inverted)
+      EXPECT_LT(dz, -1.0f) << "inverted: the same key flies backward";
+    else
+      EXPECT_GT(dz, 1.0f) << "default: W flies forward (the helicopter faces +z)";
+  }
+}
 
 TEST(TumbleRecovery, LevelsAHelicopterLeftOnItsSideOnlyOnceThePlayerLetsGo) {
   struct Case {
