@@ -32,6 +32,20 @@ float box(glm::vec2 p, glm::vec2 center, glm::vec2 half) {
   return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f);
 }
 
+// A gun sight: a ring, four ticks across it and a centre dot; sizes are fractions of r.
+struct Sight {
+  float ringRadius, ringWidth, tickHalfWidth, tickAt, tickHalfLength, dot;
+};
+float sight(glm::vec2 p, float r, const Sight& s) {
+  float d = ring(p, r * s.ringRadius, r * s.ringWidth);
+  const float t = r * s.tickHalfWidth, at = r * s.tickAt, l = r * s.tickHalfLength;
+  d = std::min(d, box(p, {0, at}, {t, l}));
+  d = std::min(d, box(p, {0, -at}, {t, l}));
+  d = std::min(d, box(p, {at, 0}, {l, t}));
+  d = std::min(d, box(p, {-at, 0}, {l, t}));
+  return std::min(d, circle(p, r * s.dot));
+}
+
 struct SpriteInfo {
   SpriteKind kind;
   const char* name;
@@ -63,13 +77,7 @@ const SpriteInfo kSprites[] = {
      }},
     {SpriteKind::Crosshair, "crosshair", 0.0f,
      [](glm::vec2 p, float r, float&) {
-       float d = ring(p, r * 0.6f, r * 0.07f);
-       float t = r * 0.045f;
-       d = std::min(d, box(p, {0, r * 0.7f}, {t, r * 0.25f}));
-       d = std::min(d, box(p, {0, -r * 0.7f}, {t, r * 0.25f}));
-       d = std::min(d, box(p, {r * 0.7f, 0}, {r * 0.25f, t}));
-       d = std::min(d, box(p, {-r * 0.7f, 0}, {r * 0.25f, t}));
-       return std::min(d, circle(p, r * 0.06f));
+       return sight(p, r, {0.6f, 0.07f, 0.045f, 0.7f, 0.25f, 0.06f});
      }},
     {SpriteKind::Mark, "mark", 0.0f,
      [](glm::vec2 p, float r, float&) {
@@ -118,13 +126,7 @@ const SpriteInfo kSprites[] = {
      }},
     {SpriteKind::IconAim, "icon_aim", 0.0f,
      [](glm::vec2 p, float r, float&) {
-       float d = ring(p, r * 0.5f, r * 0.09f);
-       float t = r * 0.05f;
-       d = std::min(d, box(p, {0, r * 0.62f}, {t, r * 0.28f}));
-       d = std::min(d, box(p, {0, -r * 0.62f}, {t, r * 0.28f}));
-       d = std::min(d, box(p, {r * 0.62f, 0}, {r * 0.28f, t}));
-       d = std::min(d, box(p, {-r * 0.62f, 0}, {r * 0.28f, t}));
-       return std::min(d, circle(p, r * 0.09f));
+       return sight(p, r, {0.5f, 0.09f, 0.05f, 0.62f, 0.28f, 0.09f});
      }},
 };
 
