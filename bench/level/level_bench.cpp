@@ -1,0 +1,540 @@
+// A frame of scene_01 with N cockroaches, through the engine and on Detour's crowd and
+// Bullet alone, in the same program on the same world: the engine's navigation mesh
+// (one dtNavMesh both crowds walk on), the engine's agent settings, the level's Bullet
+// shapes, a kinematic body and its two sensors per cockroach, and the launcher's dot
+// ray (the query every frame of the level makes). Walking cockroaches each go round a
+// square patrol of their own; standing ones have no destination.
+//
+//   BM_Frame/N/walking   each iteration runs one engine frame (0.02 s) and one raw frame,
+//                        alternately first; counters ours_us, raw_us, ratio (medians),
+//                        us_per_roach (ours), allocs_per_frame (ours, heap blocks)
+//   BM_Memory/N          peak heap bytes per cockroach over placing N cockroaches and
+//                        running 50 frames (ours: objects, components, handles, bodies,
+//                        agents, animators), counter bytes_per_roach
+//   BM_LevelLoad         scene_01 loaded to its first frame, against the raw set-up of
+//                        the same world (navigation mesh and Bullet bodies); counters
+//                        ours_ms, raw_ms, ratio
+// For instruction counts run bench/level/callgrind_ratio.sh: it counts the instructions
+// of oursFrame and rawFrame below under valgrind --tool=callgrind. Under the sanitizers
+// (the CI build) only the crowds of 100 and 300 run.
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <LinearMath/btAlignedAllocator.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+
+#include "engine/app/app.h"
+#include "engine/core/fields_io.h"
+#include "engine/nav/nav_components.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_system.h"
+#include "engine/scene/scene_manager.h"
+#include "game/foundation/identifiers.h"
+#include "game/game_registry.h"
+#include "game/weapons/missile_shooting.h"
+
+// ---- the heap: blocks counted and live bytes tracked while `counting` is set; ours
+// through operator new, Bullet's and Detour's through their allocator hooks -------------
+namespace {
+std::atomic<bool> counting{false};
+long allocations = 0;
+long liveBytes = 0, peakBytes = 0;
+void track(void* p) {
+  if (!p || !counting.load(std::memory_order_relaxed)) return;
+  ++allocations;
+  liveBytes += long(malloc_usable_size(p));
+  peakBytes = std::max(peakBytes, liveBytes);
+}
+void untrack(void* p) {
+  if (p && counting.load(std::memory_order_relaxed)) liveBytes -= long(malloc_usable_size(p));
+}
+void* countedAlloc(size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  track(p);
+  return p;
+}
+void countedFree(void* p) {
+  untrack(p);
+  std::free(p);
+}
+void* detourAlloc(size_t n, dtAllocHint) { return countedAlloc(n); }
+// Before any Bullet or Detour object exists, so every block goes through the same pair.
+[[maybe_unused]] const bool hooked = (btAlignedAllocSetCustom(countedAlloc, countedFree),
+                                      dtAllocSetCustom(detourAlloc, countedFree), true);
+}  // namespace
+
+// The replacements pair malloc with free; GCC cannot see that through operator new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  if (void* p = countedAlloc(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { countedFree(p); }
+void operator delete[](void* p) noexcept { countedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
+
+namespace sky::bench {
+namespace {
+
+constexpr double kDt = 0.02;
+constexpr float kPatrol = 6.0f;  // half side of a walking cockroach's square
+const glm::vec3 kExtents{2.0f, 4.0f, 2.0f};
+const Vec3 kCorners[4] = {
+    {kPatrol, 0, kPatrol}, {-kPatrol, 0, kPatrol}, {-kPatrol, 0, -kPatrol}, {kPatrol, 0, -kPatrol}};
+
+Json readJson(const std::string& path) {
+  std::ifstream in(path);
+  return Json::parse(in, nullptr, false);
+}
+
+AppOptions appOptions() {
+  AppOptions o;
+  o.headless = true;
+  o.registerGame = registerGame;
+  o.dataDir = (std::filesystem::temp_directory_path() / "skyswat-bench-level").string();
+  return o;
+}
+
+// scene_01 as the game loads it, with room in the crowd for `agents`.
+std::unique_ptr<Scene> buildLevel(App& app, int agents, std::string& error) {
+  error = app.scenes->loader().loadProject();
+  if (!error.empty()) return nullptr;
+  Json level = readJson(app.scenes->loader().contentDir() + "/scenes/scene_01.json");
+  if (level.is_discarded()) {
+    error = "cannot read scene_01";
+    return nullptr;
+  }
+  for (Json& o : level["objects"]) {
+    if (!o.contains("components")) continue;
+    for (Json& c : o["components"])
+      if (c.value("type", "") == "NavMeshSurface")
+        c["capacity"] = std::max(c.value("capacity", 512), agents + 64);
+  }
+  return app.scenes->loader().buildFromText(level.dump(), "scene_01.json", "scene_01", error);
+}
+
+// One cockroach on the raw side: its agent and its bodies (the body and two sensors).
+struct RawRoach {
+  int agent = -1;
+  btRigidBody* body = nullptr;
+  btRigidBody* aim = nullptr;
+  btRigidBody* hit = nullptr;
+  int corner = 0;
+};
+
+// The same world on Detour's crowd and Bullet alone, as a program using them directly
+// would build it: the level's static and dynamic bodies share the engine's shapes; a
+// cockroach is a kinematic box with two kinematic sensor bodies riding on it.
+struct RawWorld {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btBoxShape roachBox{btVector3(0.6f, 0.425f, 1.3f)};
+  btCompoundShape roachShape;
+  btSphereShape aimShape{0.9f};
+  btBoxShape hitBox{btVector3(0.75f, 0.5f, 1.45f)};
+  btCompoundShape hitShape;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  dtCrowd* crowd = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtQueryFilter filter;
+  std::vector<RawRoach> roaches;
+  std::vector<glm::vec3> homes;
+  btVector3 rayFrom, rayTo;
+  int rayMask = 0;
+  bool walking = false;
+
+  RawWorld() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    roachShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.475f, -0.1f)),
+                             &roachBox);
+    hitShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.6f, -0.1f)),
+                           &hitBox);
+  }
+  ~RawWorld() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+  }
+
+  btRigidBody* add(btCollisionShape* shape, const btTransform& t, float mass, int group, int mask,
+                   int flags) {
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = t;
+    bodies.push_back(std::make_unique<btRigidBody>(info));
+    btRigidBody* b = bodies.back().get();
+    b->setCollisionFlags(b->getCollisionFlags() | flags);
+    world.addRigidBody(b, group, mask);
+    return b;
+  }
+
+  // The level's bodies other than the kinematic ones (the cockroaches come separately).
+  void copyLevel(btDiscreteDynamicsWorld& ours) {
+    for (int i = 0; i < ours.getNumCollisionObjects(); ++i) {
+      btCollisionObject* o = ours.getCollisionObjectArray()[i];
+      btRigidBody* rb = btRigidBody::upcast(o);
+      if (!rb || rb->isKinematicObject()) continue;
+      const float mass = rb->getInvMass() > 0 ? 1.0f / rb->getInvMass() : 0.0f;
+      const int flags = rb->getCollisionFlags() & (btCollisionObject::CF_STATIC_OBJECT |
+                                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      add(rb->getCollisionShape(), rb->getWorldTransform(), mass, btBroadphaseProxy::DefaultFilter,
+          btBroadphaseProxy::AllFilter, flags);
+    }
+  }
+
+  void init(const dtNavMesh* mesh, int capacity) {
+    crowd = dtAllocCrowd();
+    crowd->init(capacity, 2.0f, const_cast<dtNavMesh*>(mesh));
+    dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
+    oa.velBias = 0.5f;
+    oa.adaptiveDivs = 5;
+    oa.adaptiveRings = 2;
+    oa.adaptiveDepth = 2;
+    crowd->setObstacleAvoidanceParams(0, &oa);
+    query = dtAllocNavMeshQuery();
+    query->init(mesh, 512);
+  }
+
+  // The cockroach template's agent: radius 0.7, height 1, speed 3.5, acceleration 8.
+  void addRoach(const glm::vec3& at, const btQuaternion& heading) {
+    dtCrowdAgentParams p{};
+    p.radius = 0.7f;
+    p.height = 1.0f;
+    p.maxAcceleration = 8.0f;
+    p.maxSpeed = 3.5f;
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    RawRoach r;
+    r.agent = crowd->addAgent(&at.x, &p);
+    const btTransform t(heading, btVector3(at.x, at.y, at.z));
+    const int kin = btCollisionObject::CF_KINEMATIC_OBJECT;
+    const int sensor = kin | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    const int sg = btBroadphaseProxy::StaticFilter;
+    const int sm = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    r.body = add(&roachShape, t, 0, sg, sm, kin);
+    r.aim = add(&aimShape, t * btTransform(btQuaternion::getIdentity(), btVector3(0, 1, 0)), 0, sg,
+                sm, sensor);
+    r.hit = add(&hitShape, t, 0, sg, sm, sensor);
+    roaches.push_back(r);
+    homes.push_back(at);
+  }
+
+  void sendOn(RawRoach& r, size_t i) {
+    const glm::vec3 want = homes[i] + kCorners[r.corner];
+    dtPolyRef ref = 0;
+    float near[3];
+    query->findNearestPoly(&want.x, &kExtents.x, &filter, &ref, near);
+    if (ref) crowd->requestMoveTarget(r.agent, ref, near);
+    r.corner = (r.corner + 1) % 4;
+  }
+
+  // Walking: a cockroach within its stopping distance (1.5) of its corner takes the next.
+  void frame(float dt) {
+    for (size_t i = 0; walking && i < roaches.size(); ++i) {
+      RawRoach& r = roaches[i];
+      const dtCrowdAgent* a = crowd->getAgent(r.agent);
+      if (a->targetState == DT_CROWDAGENT_TARGET_NONE ||
+          (a->targetState == DT_CROWDAGENT_TARGET_VALID && dtVdist(a->npos, a->targetPos) < 1.6f) ||
+          a->targetState == DT_CROWDAGENT_TARGET_FAILED)
+        sendOn(r, i);
+    }
+    crowd->update(dt, nullptr);
+    if (walking)
+      for (RawRoach& r : roaches) {
+        const dtCrowdAgent* a = crowd->getAgent(r.agent);
+        const btVector3 at(a->npos[0], a->npos[1], a->npos[2]);
+        btVector3 flat(a->vel[0], 0, a->vel[2]);
+        btTransform t = r.body->getWorldTransform();
+        t.setOrigin(at);
+        if (flat.length2() > 0.01f)
+          t.setRotation(btQuaternion(btVector3(0, 1, 0), std::atan2(flat.x(), flat.z())));
+        r.body->setWorldTransform(t);
+        r.hit->setWorldTransform(t);
+        r.aim->setWorldTransform(t * btTransform(btQuaternion::getIdentity(), btVector3(0, 1, 0)));
+        r.body->activate();
+        r.hit->activate();
+        r.aim->activate();
+      }
+    world.stepSimulation(dt, 0, dt);
+    btCollisionWorld::ClosestRayResultCallback cb(rayFrom, rayTo);
+    cb.m_collisionFilterMask = rayMask;
+    world.rayTest(rayFrom, rayTo, cb);
+    benchmark::DoNotOptimize(cb.m_closestHitFraction);
+  }
+};
+
+// The level with N cockroaches placed on a grid over the island, both ways.
+struct Level {
+  App app{appOptions()};
+  std::string error;
+  RawWorld raw;
+  std::vector<Ref<NavMeshAgent>> agents;
+  std::vector<Vec3> homes;
+  std::vector<int> corners;
+  int count = 0;
+  bool walking = false;
+
+  Level(int n, bool walk) : count(n), walking(walk) {
+    auto scene = buildLevel(app, n, error);
+    if (!scene) return;
+    app.engine.switchScene(std::move(scene));
+    app.frame(kDt);  // the first frame builds the navigation mesh
+    Scene& s = app.engine.scene();
+    auto* nav = s.system<NavSystem>();
+    auto* physics = PhysicsSystem::of(s);
+    if (!nav || !nav->mesh() || !physics) {
+      error = "scene_01 has no navigation mesh or physics";
+      return;
+    }
+    raw.copyLevel(physics->world().bullet());
+    raw.init(nav->mesh()->detour(), n + 64);
+    raw.walking = walking;
+    if (auto* launcher = s.findComponent<MissileShooting>()) {
+      const Vec3 o = launcher->transform().position(), d = launcher->transform().forward();
+      const Vec3 e = o + d * MissileShooting::kDotRange;
+      raw.rayFrom = btVector3(o.x, o.y, o.z);
+      raw.rayTo = btVector3(e.x, e.y, e.z);
+      raw.rayMask = int(
+          app.engine.layers.mask({Layers::SHOOTABLE, Layers::WALKABLE_SURFACE, Layers::ENEMIES}));
+    }
+    place(s, *physics, *nav->mesh());
+    for (int i = 0; i < 100; ++i) frame();  // 2 s: agents placed, paths planned
+  }
+
+  void place(Scene& s, PhysicsSystem& physics, const NavMesh& mesh) {
+    GameObject* roach = s.templateNamed("Cockroach", &error);
+    if (!roach) return;
+    const uint32_t ground = app.engine.layers.mask({"Walkable Surface"});
+    for (int i = 0; i < 100 && int(agents.size()) < count; ++i)
+      for (int j = 0; j < 100 && int(agents.size()) < count; ++j) {
+        RaycastHit hit;
+        const Vec3 top(-148.5f + i * 3.0f, 80.0f, -148.5f + j * 3.0f);
+        if (!physics.raycast(top, Vec3(0, -1, 0), hit, 200, ground, false)) continue;
+        const NavPoint p = mesh.nearestPoint(hit.point, {0.3f, 1.0f, 0.3f});
+        if (!p.valid()) continue;
+        const Quat q = fromEuler(0, float(i * 37 + j * 11), 0);
+        GameObject* copy = s.instantiate(*roach, p.position, q);
+        agents.push_back(copy->getComponent<NavMeshAgent>()->selfRef<NavMeshAgent>());
+        homes.push_back(p.position);
+        corners.push_back(0);
+        raw.addRoach(p.position, btQuaternion(q.x, q.y, q.z, q.w));
+      }
+    if (int(agents.size()) < count)
+      error = "only " + std::to_string(agents.size()) + " cockroaches placed";
+  }
+
+  // Walking: a cockroach within its stopping distance of its corner takes the next.
+  void drive() {
+    if (!walking) return;
+    for (size_t i = 0; i < agents.size(); ++i) {
+      NavMeshAgent* a = agents[i].get();
+      if (!a) continue;
+      if (a->hasDestination() && !a->pathPending() &&
+          a->remainingDistance() > a->stoppingDistance() + 0.1f)
+        continue;
+      a->setDestination(homes[i] + kCorners[corners[i]]);
+      corners[i] = (corners[i] + 1) % 4;
+    }
+  }
+  void frame() {
+    oursFrame();
+    rawFrame();
+  }
+  [[gnu::noinline]] void oursFrame() {
+    drive();
+    app.frame(kDt);
+  }
+  [[gnu::noinline]] void rawFrame() { raw.frame(float(kDt)); }
+};
+
+// One level at a time: a larger crowd replaces the last one.
+Level* levelFor(int n, bool walking) {
+  static std::unique_ptr<Level> level;
+  if (!level || level->count != n || level->walking != walking) {
+    level.reset();
+    level = std::make_unique<Level>(n, walking);
+  }
+  return level.get();
+}
+
+double median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+using Clock = std::chrono::steady_clock;
+double microseconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+void BM_Frame(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Level* level = levelFor(n, state.range(1) != 0);
+  if (!level->error.empty()) {
+    state.SkipWithError(level->error.c_str());
+    return;
+  }
+  std::vector<double> ours, raw;
+  long frames = 0, blocks = 0;
+  for (auto _ : state) {
+    const bool oursFirst = frames % 2 == 0;
+    for (int k = 0; k < 2; ++k) {
+      const auto t0 = Clock::now();
+      if ((k == 0) == oursFirst) {
+        allocations = 0;
+        counting = true;
+        level->oursFrame();
+        counting = false;
+        blocks += allocations;
+        ours.push_back(microseconds(t0, Clock::now()));
+      } else {
+        level->rawFrame();
+        raw.push_back(microseconds(t0, Clock::now()));
+      }
+    }
+    ++frames;
+  }
+  const double o = median(ours), r = median(raw);
+  state.counters["ours_us"] = o;
+  state.counters["raw_us"] = r;
+  state.counters["ratio"] = r > 0 ? o / r : 0;
+  state.counters["us_per_roach"] = o / n;
+  state.counters["allocs_per_frame"] = frames ? double(blocks) / double(frames) : 0;
+}
+
+void BM_Memory(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    App app(appOptions());
+    std::string error;
+    auto scene = buildLevel(app, n, error);
+    if (!scene) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    app.engine.switchScene(std::move(scene));
+    app.frame(kDt);
+    Scene& s = app.engine.scene();
+    GameObject* roach = s.templateNamed("Cockroach", &error);
+    auto* nav = s.system<NavSystem>();
+    auto* physics = PhysicsSystem::of(s);
+    if (!roach || !nav || !nav->mesh() || !physics) {
+      state.SkipWithError("scene_01 has no cockroach template, mesh or physics");
+      return;
+    }
+    for (int i = 0; i < 20; ++i) app.frame(kDt);
+    liveBytes = peakBytes = 0;
+    counting = true;
+    const uint32_t ground = app.engine.layers.mask({"Walkable Surface"});
+    int placed = 0;
+    for (int i = 0; i < 100 && placed < n; ++i)
+      for (int j = 0; j < 100 && placed < n; ++j) {
+        RaycastHit hit;
+        const Vec3 top(-148.5f + i * 3.0f, 80.0f, -148.5f + j * 3.0f);
+        if (!physics->raycast(top, Vec3(0, -1, 0), hit, 200, ground, false)) continue;
+        const NavPoint p = nav->mesh()->nearestPoint(hit.point, {0.3f, 1.0f, 0.3f});
+        if (!p.valid()) continue;
+        s.instantiate(*roach, p.position, Quat(1, 0, 0, 0));
+        ++placed;
+      }
+    for (int i = 0; i < 50; ++i) app.frame(kDt);
+    counting = false;
+    state.counters["bytes_per_roach"] = double(peakBytes) / placed;
+    state.counters["live_bytes_per_roach"] = double(liveBytes) / placed;
+  }
+}
+
+void BM_LevelLoad(benchmark::State& state) {
+  std::vector<double> ours, raw;
+  for (auto _ : state) {
+    App app(appOptions());
+    std::string error;
+    const auto t0 = Clock::now();
+    auto scene = buildLevel(app, 0, error);
+    if (!scene) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    app.engine.switchScene(std::move(scene));
+    app.frame(kDt);
+    const auto t1 = Clock::now();
+    ours.push_back(microseconds(t0, t1) / 1000);
+    // The raw set-up: the same navigation input built into a mesh, the same bodies.
+    Scene& s = app.engine.scene();
+    auto* nav = s.system<NavSystem>();
+    auto* physics = PhysicsSystem::of(s);
+    if (!nav || !nav->mesh() || !physics) {
+      state.SkipWithError("scene_01 has no navigation mesh or physics");
+      return;
+    }
+    const auto t2 = Clock::now();
+    {
+      NavGeometry g;
+      const NavMeshSurface* surface = s.findComponent<NavMeshSurface>();
+      if (auto* source = app.engine.find<NavGeometrySource>())
+        source->collect(s, app.engine.layers.mask({surface->walkableLayer}),
+                        app.engine.layers.mask(surface->obstacleLayers), g);
+      auto mesh = NavMesh::build(g, nav->mesh()->settings(), app.log);
+      RawWorld w;
+      w.copyLevel(physics->world().bullet());
+      w.init(mesh->detour(), 512);
+      benchmark::DoNotOptimize(mesh.get());
+    }
+    raw.push_back(microseconds(t2, Clock::now()) / 1000);
+  }
+  const double o = median(ours), r = median(raw);
+  state.counters["ours_ms"] = o;
+  state.counters["raw_ms"] = r;
+  state.counters["ratio"] = r > 0 ? o / r : 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+void frameCases(benchmark::internal::Benchmark* b) {
+  for (int walking : {0, 1})
+    for (int n : {100, 300, 1000, 3000})
+      if (!kSanitized || n <= 300) b->Args({n, walking});
+}
+void memoryCases(benchmark::internal::Benchmark* b) {
+  for (int n : {300, 1000}) b->Arg(n);
+}
+
+BENCHMARK(BM_Frame)
+    ->ArgNames({"roaches", "walking"})
+    ->Apply(frameCases)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memory)
+    ->ArgName("roaches")
+    ->Apply(memoryCases)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond)->Iterations(kSanitized ? 1 : 3);
+
+}  // namespace
+}  // namespace sky::bench
