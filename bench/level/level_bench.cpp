@@ -319,7 +319,11 @@ struct Level {
           app.engine.layers.mask({Layers::SHOOTABLE, Layers::WALKABLE_SURFACE, Layers::ENEMIES}));
     }
     place(s, *physics, *nav->mesh());
-    for (int i = 0; i < 100; ++i) frame();  // 2 s: agents placed, paths planned
+    for (int i = 0; i < 100; ++i) {  // 2 s: agents placed, paths planned
+      drive();
+      app.frame(kDt);
+      raw.frame(float(kDt));
+    }
   }
 
   void place(Scene& s, PhysicsSystem& physics, const NavMesh& mesh) {
@@ -356,10 +360,6 @@ struct Level {
       a->setDestination(homes[i] + kCorners[corners[i]]);
       corners[i] = (corners[i] + 1) % 4;
     }
-  }
-  void frame() {
-    oursFrame();
-    rawFrame();
   }
   [[gnu::noinline]] void oursFrame() {
     drive();

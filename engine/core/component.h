@@ -15,9 +15,11 @@
 //   onDestroy     at the end of the frame in which it (or its object) was destroyed
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/fields.h"
 #include "engine/core/handle.h"
@@ -32,6 +34,16 @@ class Engine;
 class Collider;
 struct Collision;
 struct PointerEvent;
+
+// The per-frame steps a component type may have; the scene keeps one list per step of
+// the components that override it, so a frame walks only those (see Scene).
+enum ComponentStep : uint8_t {
+  kPhysicsStep = 1u << 0,
+  kFrameStep = 1u << 1,
+  kAfterUpdateStep = 1u << 2,
+  kGuiStep = 1u << 3,
+  kAllSteps = 0x0f,
+};
 
 class Component {
  public:
@@ -70,6 +82,11 @@ class Component {
   bool isActiveAndEnabled() const;
   bool isDestroyed() const { return destroyed_; }
 
+  // The steps type T overrides (a declaration in T or any base below Component counts).
+  template <class T>
+  static constexpr uint8_t stepsOf();
+  uint8_t steps() const { return steps_; }
+
   template <class T = Component>
   Ref<T> selfRef() {
     return Ref<T>(static_cast<T*>(this), life_);
@@ -88,6 +105,7 @@ class Component {
  private:
   friend class Scene;
   friend class GameObject;
+  friend class ComponentRegistry;
   GameObject* object_ = nullptr;
   std::shared_ptr<Life> life_ = std::make_shared<Life>();
   bool enabled_ = true;
@@ -96,7 +114,25 @@ class Component {
   bool firstRunQueued_ = false;
   bool enabledNotified_ = false;  // onEnable delivered and not yet balanced by onDisable
   bool destroyed_ = false;
+  // Created by type (the registry, addComponent): the steps it overrides; otherwise all.
+  uint8_t steps_ = kAllSteps;
 };
+
+// True unless `&T::name` is Component's own: a redeclaration (even a private one, which
+// makes the expression ill-formed) is an override.
+#define SKY_OVERRIDES(T, name) \
+  (!requires { &T::name; } || !std::is_same_v<decltype(&T::name), void (Component::*)()>)
+
+template <class T>
+constexpr uint8_t Component::stepsOf() {
+  uint8_t s = 0;
+  if constexpr (SKY_OVERRIDES(T, onPhysicsStep)) s |= kPhysicsStep;
+  if constexpr (SKY_OVERRIDES(T, onFrame)) s |= kFrameStep;
+  if constexpr (SKY_OVERRIDES(T, onAfterUpdate)) s |= kAfterUpdateStep;
+  if constexpr (SKY_OVERRIDES(T, onGui)) s |= kGuiStep;
+  return s;
+}
+#undef SKY_OVERRIDES
 
 // Inside a component class: SKY_COMPONENT(Joystick)
 #define SKY_COMPONENT(Type)                                   \

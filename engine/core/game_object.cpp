@@ -27,13 +27,19 @@ Vec3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
+void Transform::touch() {
+  if (Scene* s = owner_->scene_) stamp_ = s->nextTransformStamp();
+}
+
 void Transform::setPosition(Vec3 p) {
   localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * glm::vec4(p, 1)) : p;
+  touch();
 }
 
 void Transform::setRotation(Quat q) {
   q = glm::normalize(q);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  touch();
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
@@ -48,7 +54,7 @@ void Transform::translate(Vec3 delta, Space space) {
 void Transform::rotate(Vec3 eulerDegrees, Space space) {
   const Quat r = fromEuler(eulerDegrees);
   if (space == Space::Self)
-    localRotation_ = glm::normalize(localRotation_ * r);
+    setLocalRotation(localRotation_ * r);
   else
     setRotation(r * rotation());
 }
@@ -57,7 +63,7 @@ void Transform::rotate(Vec3 axis, float degrees, Space space) {
   if (glm::length(axis) < 1e-9f) return;
   const Quat r = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (space == Space::Self)
-    localRotation_ = glm::normalize(localRotation_ * r);
+    setLocalRotation(localRotation_ * r);
   else
     setRotation(r * rotation());
 }
@@ -80,12 +86,13 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   const bool wasActive = owner_->activeInHierarchy();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  touch();
   if (worldPositionStays) {
     setPosition(p);
     setRotation(r);
     const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-    localScale_ = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
-                       ps.z != 0 ? s.z / ps.z : s.z);
+    setLocalScale(Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                       ps.z != 0 ? s.z / ps.z : s.z));
   }
   owner_->propagateActive(wasActive);
 }

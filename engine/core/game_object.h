@@ -5,6 +5,8 @@
 // Scene::instantiate, Scene::destroy); removal happens at the end of the frame.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,11 +30,20 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
-  void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touch();
+  }
+  void setLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    touch();
+  }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touch();
+  }
   Vec3 localEulerAngles() const { return toEuler(localRotation_); }
-  void setLocalEulerAngles(Vec3 e) { localRotation_ = fromEuler(e); }
+  void setLocalEulerAngles(Vec3 e) { setLocalRotation(fromEuler(e)); }
 
   Vec3 position() const;
   Quat rotation() const;
@@ -72,14 +83,26 @@ class Transform {
   Transform* root();
   bool isChildOf(const Transform* ancestor) const;
 
+  // When this transform's world placement last changed, on its scene's clock: the latest
+  // change of its own local values, its parent or any transform above it (up to, not
+  // including, `stop`). Equal stamps mean an unchanged placement (relative to `stop`), so
+  // a system can skip what did not move without comparing poses.
+  uint64_t changeStamp(const Transform* stop = nullptr) const {
+    uint64_t s = 0;
+    for (const Transform* t = this; t && t != stop; t = t->parent_) s = std::max(s, t->stamp_);
+    return s;
+  }
+
  private:
   friend class Scene;
+  void touch();  // a local value or the parent changed: a new stamp
   GameObject* owner_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  uint64_t stamp_ = 0;
 };
 
 class GameObject {
@@ -115,6 +138,7 @@ class GameObject {
   template <class T>
   T* addComponent() {
     auto c = std::make_unique<T>();
+    c->steps_ = Component::stepsOf<T>();
     T* raw = c.get();
     attach(std::move(c));
     return raw;

@@ -18,7 +18,11 @@ class ComponentRegistry {
   using Factory = std::function<std::unique_ptr<Component>()>;
   template <class T>
   void add() {
-    factories_[T::kTypeName] = [] { return std::make_unique<T>(); };
+    factories_[T::kTypeName] = []() -> std::unique_ptr<Component> {
+      auto c = std::make_unique<T>();
+      c->steps_ = Component::stepsOf<T>();
+      return c;
+    };
   }
   // nullptr for a name no module registered.
   std::unique_ptr<Component> create(std::string_view typeName) const {

@@ -114,6 +114,7 @@ GameObject* Scene::instantiate(GameObject& original, Vec3 position, Quat rotatio
     d->transform_.localPosition_ = s->transform_.localPosition_;
     d->transform_.localRotation_ = s->transform_.localRotation_;
     d->transform_.localScale_ = s->transform_.localScale_;
+    d->transform_.touch();
     ctx.map[s] = d;
     dst.push_back(d);
   }
@@ -152,7 +153,7 @@ GameObject* Scene::instantiate(GameObject& original, Vec3 position, Quat rotatio
   for (GameObject* d : dst) {
     d->template_ = intoTemplate;
     for (auto& c : d->components_)
-      if (!intoTemplate) components_.push_back(c.get());
+      if (!intoTemplate) addToLists(*c);
   }
   if (!intoTemplate && activated_) notifyActivation(*root, root->activeInHierarchy());
   return root;
@@ -211,7 +212,7 @@ GameObject* Scene::findByName(std::string_view name) const {
 
 void Scene::componentAttached(Component& c) {
   if (c.object_->template_) return;
-  components_.push_back(&c);
+  addToLists(c);
   if (activated_) notifyActivation(*c.object_, c.object_->activeInHierarchy());
 }
 
@@ -264,12 +265,27 @@ void Scene::notifyActivation(GameObject& object, bool nowActive) {
 
 // ---- frame stages ----
 
-void Scene::runPhysicsStepCallbacks() {
-  const size_t n = components_.size();
+void Scene::addToLists(Component& c) {
+  static constexpr uint8_t kStepOfList[kListCount] = {kPhysicsStep, kFrameStep, kAfterUpdateStep,
+                                                      kGuiStep};
+  for (int i = 0; i < kListCount; ++i)
+    if (c.steps_ & kStepOfList[i]) lists_[i].push_back(&c);
+}
+
+// Every component of one step's list that has had its first run and is enabled. By index:
+// the step may create components (they are appended and wait for their first run).
+template <class Call>
+void Scene::runList(int list, Call call) {
+  const std::vector<Component*>& l = lists_[list];
+  const size_t n = l.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->firstRunDone_ && c->enabledNotified_) c->onPhysicsStep();
+    Component* c = l[i];
+    if (c && c->firstRunDone_ && c->enabledNotified_) call(*c);
   }
+}
+
+void Scene::runPhysicsStepCallbacks() {
+  runList(kPhysicsList, [](Component& c) { c.onPhysicsStep(); });
 }
 
 void Scene::runFirstRunsAndFrames() {
@@ -286,27 +302,15 @@ void Scene::runFirstRunsAndFrames() {
     c->onFirstRun();
   }
   firstRuns_.erase(firstRuns_.begin(), firstRuns_.begin() + static_cast<std::ptrdiff_t>(due));
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->firstRunDone_ && c->enabledNotified_) c->onFrame();
-  }
+  runList(kFrameList, [](Component& c) { c.onFrame(); });
 }
 
 void Scene::runAfterUpdates() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->firstRunDone_ && c->enabledNotified_) c->onAfterUpdate();
-  }
+  runList(kAfterUpdateList, [](Component& c) { c.onAfterUpdate(); });
 }
 
 void Scene::runGui() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->firstRunDone_ && c->enabledNotified_) c->onGui();
-  }
+  runList(kGuiList, [](Component& c) { c.onGui(); });
   for (auto& s : systems_) s->drawGui();
 }
 
@@ -454,8 +458,9 @@ void Scene::removeDestroyed() {
         }
     }
     auto dying = [](Component* c) { return c && (c->destroyed_ || c->object_->destroyed_); };
-    for (auto& c : components_)
-      if (dying(c)) c = nullptr;
+    for (auto& list : lists_)
+      for (auto& c : list)
+        if (dying(c)) c = nullptr;
     for (auto& c : firstRuns_)
       if (dying(c)) c = nullptr;
     for (auto& o : objects_) {
@@ -476,7 +481,7 @@ void Scene::removeDestroyed() {
       it = it->second->destroyed_ ? templates_.erase(it) : std::next(it);
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
   }
-  std::erase(components_, nullptr);
+  for (auto& list : lists_) std::erase(list, nullptr);
   std::erase(firstRuns_, nullptr);
   for (auto& r : routines_)
     if (r.handle && !r.ownerLife->alive) {

@@ -113,6 +113,9 @@ class Scene {
   bool isInvoking(const Component& owner, std::string_view name) const;
   size_t runningRoutineCount() const { return routines_.size(); }
 
+  // The clock of Transform::changeStamp: a new, larger value at each call.
+  uint64_t nextTransformStamp() { return ++transformClock_; }
+
   // Called by GameObject when components are attached or objects change activity.
   void componentAttached(Component& c);
   void notifyActivation(GameObject& object, bool nowActive);
@@ -151,7 +154,13 @@ class Scene {
   std::string name_;
   bool activated_ = false;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // creation order; nulls compacted at frame end
+  // Per step (physics step, frame, after-update, GUI), the components whose type has it,
+  // in creation order; nulls compacted at frame end.
+  enum { kPhysicsList, kFrameList, kAfterUpdateList, kGuiList, kListCount };
+  std::vector<Component*> lists_[kListCount];
+  void addToLists(Component& c);
+  template <class Call>
+  void runList(int list, Call call);
   std::vector<Component*> firstRuns_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, SceneSystem*> systemIndex_;
@@ -161,6 +170,7 @@ class Scene {
   std::vector<DelayedCall> delayed_;
   std::vector<DelayedDestroy> delayedDestroys_;
   uint64_t nextRoutineId_ = 1;
+  uint64_t transformClock_ = 0;
   bool anyDestroyed_ = false;
   bool clearing_ = false;
 };

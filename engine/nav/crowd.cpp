@@ -29,7 +29,9 @@ bool finite(const glm::vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-dtCrowdAgentParams toDetour(const AgentParams& p, float maxSpeed) {
+// An idle agent (no destination, or braked to a stop at it) steers nowhere: it skips
+// Detour's avoidance sampling and separation, and only stands its ground in collisions.
+dtCrowdAgentParams toDetour(const AgentParams& p, float maxSpeed, bool idle = false) {
   dtCrowdAgentParams d{};
   d.radius = p.radius;
   d.height = p.height;
@@ -39,7 +41,7 @@ dtCrowdAgentParams toDetour(const AgentParams& p, float maxSpeed) {
   d.pathOptimizationRange = p.radius * 30.0f;
   d.separationWeight = 2.0f;
   d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (p.avoidOthers) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  if (p.avoidOthers && !idle) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   d.obstacleAvoidanceType = 0;
   d.queryFilterType = 0;
   return d;
@@ -93,9 +95,11 @@ bool Crowd::contains(AgentId id) const { return find(id) != nullptr; }
 bool Crowd::placeInDetour(Slot& s, const glm::vec3& position) {
   const NavPoint near = mesh_.nearestPoint(position, searchExtents_);
   const glm::vec3 at = near.valid() ? near.position : position;
-  const dtCrowdAgentParams p = toDetour(s.params, s.params.speed);
+  const bool idle = !s.hasDestination;
+  const dtCrowdAgentParams p = toDetour(s.params, s.params.speed, idle);
   s.detour = crowd_->addAgent(raw(at), &p);
   s.appliedMaxSpeed = s.params.speed;
+  s.appliedIdle = idle;
   s.position = at;
   return s.detour >= 0;
 }
@@ -186,10 +190,11 @@ bool Crowd::pathPending(AgentId id) const {
          pending(crowd_->getAgent(s->detour)->targetState);
 }
 
-void Crowd::applyParams(Slot& s, float maxSpeed) {
-  const dtCrowdAgentParams p = toDetour(s.params, maxSpeed);
+void Crowd::applyParams(Slot& s, float maxSpeed, bool idle) {
+  const dtCrowdAgentParams p = toDetour(s.params, maxSpeed, idle);
   crowd_->updateAgentParameters(s.detour, &p);
   s.appliedMaxSpeed = maxSpeed;
+  s.appliedIdle = idle;
 }
 
 void Crowd::setSpeed(AgentId id, float speed) {
@@ -200,7 +205,7 @@ void Crowd::setAcceleration(AgentId id, float acceleration) {
   Slot* s = find(id);
   if (!s) return;
   s->params.acceleration = std::isfinite(acceleration) ? std::max(0.0f, acceleration) : 0.0f;
-  if (s->detour >= 0) applyParams(*s, s->appliedMaxSpeed);
+  if (s->detour >= 0) applyParams(*s, s->appliedMaxSpeed, s->appliedIdle);
 }
 
 void Crowd::setStoppingDistance(AgentId id, float distance) {
@@ -306,7 +311,10 @@ void Crowd::update(float dt) {
                        : std::min(maxSpeed, std::sqrt(2.0f * s.params.acceleration * d));
       }
     }
-    if (maxSpeed != s.appliedMaxSpeed) applyParams(s, maxSpeed);
+    // Idle once it has nowhere to go and has come to rest; busy again at once when sent.
+    const bool idle = (!s.hasDestination || maxSpeed == 0.0f) &&
+                      (s.appliedIdle || dtVlenSqr(crowd_->getAgent(s.detour)->vel) < 1e-4f);
+    if (maxSpeed != s.appliedMaxSpeed || idle != s.appliedIdle) applyParams(s, maxSpeed, idle);
   }
   crowd_->update(dt, nullptr);
 }

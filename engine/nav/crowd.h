@@ -110,12 +110,13 @@ class Crowd {
     uint32_t destinationPoly = 0;
     float lastRemaining = 0.0f;     // reported while disabled
     float appliedMaxSpeed = -1.0f;  // what Detour was last told, to skip needless updates
+    bool appliedIdle = false;
   };
 
   const Slot* find(AgentId id) const;
   Slot* find(AgentId id);
   bool placeInDetour(Slot& slot, const glm::vec3& position);
-  void applyParams(Slot& slot, float maxSpeed);
+  void applyParams(Slot& slot, float maxSpeed, bool idle);
   float computeRemaining(const Slot& slot) const;
 
   const NavMesh& mesh_;

@@ -77,6 +77,7 @@ void NavMeshAgent::placed(Crowd* crowd, AgentId id, const GroundHeights* ground,
   isOnNavMesh_ = crowd && crowd->onMesh(id);
   if (!crowd) return;
   // Stand on the mesh at once, as the game will see it from the next step on.
+  lastPulled_ = crowd->position(id);
   transform().setPosition(standing());
   lastWritten_ = transform().position();
 }
@@ -99,6 +100,7 @@ void NavMeshAgent::resetPath() {
 
 bool NavMeshAgent::warp(Vec3 position) {
   if (!crowd_ || !crowd_->warp(id_, position)) return false;
+  lastPulled_ = crowd_->position(id_);
   transform().setPosition(standing());
   lastWritten_ = transform().position();
   return true;
@@ -132,8 +134,15 @@ bool NavMeshAgent::isOnNavMesh() const { return crowd_ && crowd_->onMesh(id_); }
 void NavMeshAgent::pushChanges() {
   if (!crowd_) return;
   // Someone else moved the object (a spawner, a script): the agent follows.
-  const Vec3 p = transform().position();
-  if (distance(p, lastWritten_) > 1e-3f && crowd_->warp(id_, p)) lastWritten_ = p;
+  // Asked again each frame while the mesh refuses the spot.
+  if (transform().changeStamp() != writtenStamp_) {
+    const Vec3 p = transform().position();
+    const bool moved = distance(p, lastWritten_) > 1e-3f;
+    if (!moved || crowd_->warp(id_, p)) {
+      if (moved) lastWritten_ = p;
+      writtenStamp_ = transform().changeStamp();
+    }
+  }
   // Fields written through the description (scene data, the headless runner).
   const AgentParams& now = crowd_->params(id_);
   if (now.speed != speed_) crowd_->setSpeed(id_, speed_);
@@ -152,8 +161,12 @@ Vec3 NavMeshAgent::standing() const {
 
 void NavMeshAgent::pullMotion(float dt) {
   if (!crowd_) return;
-  transform().setPosition(standing());
-  lastWritten_ = transform().position();
+  // A standing agent leaves its transform alone: what did not move costs nothing later.
+  if (const Vec3 at = crowd_->position(id_); at != lastPulled_) {
+    lastPulled_ = at;
+    transform().setPosition(standing());
+    lastWritten_ = transform().position();
+  }
   velocity_ = crowd_->velocity(id_);
   remainingDistance_ = crowd_->remainingDistance(id_);
   pathPending_ = crowd_->pathPending(id_);
@@ -163,6 +176,7 @@ void NavMeshAgent::pullMotion(float dt) {
   if (updateRotation_ && dt > 0.0f && magnitude(flat) > 0.1f)
     transform().setRotation(
         rotateTowards(transform().rotation(), lookRotation(flat), angularSpeed_ * dt));
+  writtenStamp_ = transform().changeStamp();
 }
 
 // ---- NavMeshSurface --------------------------------------------------------------------

@@ -74,6 +74,7 @@ class Collider : public Component {
     bool operator==(const Applied&) const = default;
   };
   Applied applied_;
+  uint64_t syncedStamp_ = 0;  // its placement's changeStamp (in its body) at the last sync
 };
 
 class BoxCollider : public Collider {

@@ -135,6 +135,7 @@ bool PhysicsSystem::describeShape(Collider& c, Rigidbody* owner, ShapeDesc& desc
 
 // A collider without a usable shape waits in the static list, shapeless, for a change.
 void PhysicsSystem::addShape(Collider& c, Rigidbody* owner) {
+  c.syncedStamp_ = kNeverSynced;
   ShapeDesc desc;
   const bool usable = describeShape(c, owner, desc);
   if (usable && owner) c.shape_ = world_.addShape(owner->body_, desc);
@@ -218,6 +219,7 @@ void PhysicsSystem::attach(Rigidbody& r) {
   r.appliedLayer_ = d.layer;
   r.syncedPosition_ = d.position;
   r.syncedRotation_ = d.rotation;
+  r.syncedStamp_ = kNeverSynced;
   r.moved_ = false;
   // Colliders already in the world below it are its shapes from now on.
   for (Collider* c : r.gameObject().getComponentsInChildren<Collider>())
@@ -250,8 +252,21 @@ void PhysicsSystem::detach(Rigidbody& r) {
 // that only moved in its body is placed anew in it); a static one that only moved is
 // placed anew. Called for every collider before each step and the first query of a
 // frame; a collider that did not change costs one comparison and allocates nothing.
-void PhysicsSystem::syncCollider(Collider& c) {
+void PhysicsSystem::syncCollider(Collider& c, bool bodyMoved) {
   Rigidbody* owner = c.rigidbody_;
+  // Unchanged placement (in its body, or in the scene when static), fields and layer:
+  // nothing to do, and no pose to compute. The scale follows the body's transform too.
+  const Transform& t = c.transform();
+  const Transform* stop = owner ? &owner->transform() : nullptr;
+  const uint64_t stamp =
+      owner && !t.isChildOf(stop) && &t != stop ? kNeverSynced : t.changeStamp(stop);
+  const Collider::Applied& was = c.applied_;
+  if (stamp == c.syncedStamp_ && stamp != kNeverSynced && c.shape_ >= 0 &&
+      c.isTrigger_ == was.trigger && c.center_ == was.center &&
+      c.gameObject().layer() == was.layer && c.params() == was.params &&
+      (!bodyMoved || t.lossyScale() == was.scale))
+    return;
+  c.syncedStamp_ = stamp;
   const Collider::Applied now = appliedOf(c, owner);
   if (now == c.applied_ && c.shape_ >= 0) return;
   if (c.shape_ < 0) {  // had no shape: perhaps it has one now
@@ -298,19 +313,24 @@ void PhysicsSystem::syncBody(Rigidbody& r) {
     r.appliedLayer_ = layer;
   }
   const Transform& t = r.transform();
-  const Vec3 p = t.position();
-  const Quat q = t.rotation();
-  if (p != r.syncedPosition_ || q != r.syncedRotation_) {  // the game moved the object
-    world_.setPose(r.body_, p, q);
-    r.syncedPosition_ = p;
-    r.syncedRotation_ = q;
+  const uint64_t stamp = t.changeStamp();
+  const bool moved = stamp != r.syncedStamp_;
+  if (moved) {
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    if (p != r.syncedPosition_ || q != r.syncedRotation_) {  // the game moved the object
+      world_.setPose(r.body_, p, q);
+      r.syncedPosition_ = p;
+      r.syncedRotation_ = q;
+    }
+    r.syncedStamp_ = stamp;
   }
-  for (size_t i = 0; i < r.colliders_.size(); ++i) syncCollider(*r.colliders_[i]);
+  for (size_t i = 0; i < r.colliders_.size(); ++i) syncCollider(*r.colliders_[i], moved);
 }
 
 void PhysicsSystem::syncTransforms() {
   for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
-  for (size_t i = 0; i < statics_.size(); ++i) syncCollider(*statics_[i]);
+  for (size_t i = 0; i < statics_.size(); ++i) syncCollider(*statics_[i], false);
 }
 
 // Bodies the step moved put their pose into their transforms.
@@ -323,6 +343,7 @@ void PhysicsSystem::writeBack() {
     t.setPositionAndRotation(world_.position(r->body_), world_.rotation(r->body_));
     r->syncedPosition_ = t.position();  // as the transform holds it, to compare exactly later
     r->syncedRotation_ = t.rotation();
+    r->syncedStamp_ = t.changeStamp();
   }
 }
 

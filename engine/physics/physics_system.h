@@ -69,12 +69,15 @@ class PhysicsSystem : public SceneSystem {
   void detach(Rigidbody& r);
 
  private:
+  // A stamp no transform has: what is added is compared in full at its first sync.
+  static constexpr uint64_t kNeverSynced = ~uint64_t(0);
   Rigidbody* ownerOf(Collider& c) const;
   void addShape(Collider& c, Rigidbody* owner);
   void removeShape(Collider& c);
   static Collider::Applied appliedOf(const Collider& c, const Rigidbody* owner);
   bool describeShape(Collider& c, Rigidbody* owner, ShapeDesc& desc);
-  void syncCollider(Collider& c);
+  // `bodyMoved`: its rigid body's transform changed since the last sync.
+  void syncCollider(Collider& c, bool bodyMoved);
   void syncBody(Rigidbody& r);
   void writeBack();
   void syncForQuery();

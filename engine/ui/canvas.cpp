@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/each_component.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphics.h"
 
 namespace sky {
@@ -32,6 +33,14 @@ float Canvas::scaleFor(const Screen& screen) const {
     if (minUnitMm > 0) k = std::max(k, minUnitMm / mmPerPixel);
   }
   return std::isfinite(k) && k > 0 ? k : 1;
+}
+
+void Canvas::onCreate() {
+  if (auto* events = scene().system<UiEventSystem>()) events->canvasCreated(*this);
+}
+
+void Canvas::onDestroy() {
+  if (auto* events = scene().system<UiEventSystem>()) events->canvasDestroyed(*this);
 }
 
 void CanvasGroup::describe(Fields& f) {

@@ -37,6 +37,9 @@ class Canvas : public Component {
   void describe(Fields& f) override;
   // The scale for `screen`; 1 unless scaleWithScreen.
   float scaleFor(const Screen& screen) const;
+  // Known to the scene's UI event system from creation to destruction.
+  void onCreate() override;
+  void onDestroy() override;
 };
 
 // The display group: fades and blocks a subtree. Effective values combine down the

@@ -92,18 +92,18 @@ std::string UiEventSystem::injectPointer(std::string_view action, int id, Vec2 p
 
 // ---- the UI tree in draw order ----
 
-// The canvases not inside another canvas, in draw order. Rescanned at each stage's start
-// (not per pointer event): the scene may hold thousands of objects that are not UI.
+// The canvases not inside another canvas, in draw order, from the canvases the scene has
+// created (kept by canvasCreated / canvasDestroyed): a scene of thousands of objects that
+// are not UI costs nothing here. Rechecked at each stage's start (not per pointer event).
 void UiEventSystem::findRootCanvases() {
   roots_.clear();
-  for (auto& o : scene_.objects()) {
-    GameObject& g = *o;
-    if (g.isTemplate() || g.isDestroyed()) continue;
-    Canvas* canvas = g.getComponent<Canvas>();
-    if (!canvas) continue;
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    Canvas* canvas = canvases_[i];
+    GameObject& g = canvas->gameObject();
+    if (canvas->isDestroyed() || g.isDestroyed()) continue;
     Transform* p = g.transform().parent();
     if (p && canvasOf(p->gameObject())) continue;  // drawn with its outer canvas
-    roots_.push_back({canvas->sortOrder, roots_.size(), &g});
+    roots_.push_back({canvas->sortOrder, i, &g});
   }
   // Sort order, then creation order: a stable sort, but std::stable_sort takes a heap buffer.
   std::sort(roots_.begin(), roots_.end(), [](const RootCanvas& a, const RootCanvas& b) {
@@ -111,6 +111,15 @@ void UiEventSystem::findRootCanvases() {
   });
   rootCanvases_.clear();
   for (const RootCanvas& r : roots_) rootCanvases_.push_back(r.object->selfRef());
+}
+
+void UiEventSystem::canvasCreated(Canvas& canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+    canvases_.push_back(&canvas);
+}
+
+void UiEventSystem::canvasDestroyed(Canvas& canvas) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end());
 }
 
 void UiEventSystem::collectElements(std::vector<Element>& out) {

@@ -65,6 +65,9 @@ class UiEventSystem final : public SceneSystem {
 
   // Called by Dropdown on click: opens its list (closes it when it is the one open).
   void openDropdown(Dropdown& dropdown);
+  // Called by Canvas on creation and destruction: the canvases to draw, in creation order.
+  void canvasCreated(Canvas& canvas);
+  void canvasDestroyed(Canvas& canvas);
   void closeDropdown() { openDropdown_.reset(); }
   Dropdown* openedDropdown() const { return openDropdown_.get(); }
 
@@ -88,7 +91,7 @@ class UiEventSystem final : public SceneSystem {
   };
   struct RootCanvas {
     int sortOrder;
-    size_t created;  // rank in the scene's creation order
+    size_t created;  // rank in canvases_
     GameObject* object;
   };
 
@@ -116,6 +119,7 @@ class UiEventSystem final : public SceneSystem {
   float feedbackTint(const GameObject& object) const;
   Ref<Dropdown> openDropdown_;
   bool buttonSpriteLooked_ = false;
+  std::vector<Canvas*> canvases_;  // created and not yet destroyed, in creation order
   std::vector<Ref<GameObject>> rootCanvases_;
   bool inStage_ = false;  // inside beginFrame: rootCanvases_ is current
 
