@@ -27,7 +27,7 @@ for n in 100 300 1000 3000; do
     fi
     frames=$(awk -v f="$filter" '$1 == f { print $6 }' "$tmp/out")
     awk -v f="$filter" -v o="$ours" -v r="$raw" -v n="$n" -v k="${frames:-1}" \
-      'BEGIN { printf "%-32s per frame: ours %12d  raw %12d  ratio %.3f  ours per roach %d\n",
+      'BEGIN { printf "%-32s per frame: ours %12.0f  raw %12.0f  ratio %.3f  ours per roach %.0f\n",
                f, o / k, r / k, o / r, o / k / n }'
     if [ -n "${KEEP_CALLGRIND:-}" ]; then cp "$tmp/cg" "$KEEP_CALLGRIND.$n.$walking"; fi
   done

@@ -2,8 +2,11 @@
 // Bullet alone, in the same program on the same world: the engine's navigation mesh
 // (one dtNavMesh both crowds walk on), the engine's agent settings, the level's Bullet
 // shapes, a kinematic body and its two sensors per cockroach, and the launcher's dot
-// ray (the query every frame of the level makes). Walking cockroaches each go round a
-// square patrol of their own; standing ones have no destination.
+// ray (the query every frame of the level makes). Walking cockroaches patrol as the game
+// makes them (Enemy_AI, a ring of four way points per 24 m square of the island, 3 s at
+// each); standing ones have no way points. The raw side runs the same patrol rule. The
+// waves are switched off: the level holds exactly N cockroaches, away from the helipad
+// (nobody chases).
 //
 //   BM_Frame/N/walking   each iteration runs one engine frame (0.02 s) and one raw frame,
 //                        alternately first; counters ours_us, raw_us, ratio (medians),
@@ -12,8 +15,9 @@
 //                        running 50 frames (ours: objects, components, handles, bodies,
 //                        agents, animators), counter bytes_per_roach
 //   BM_LevelLoad         scene_01 loaded to its first frame, against the raw set-up of
-//                        the same world (navigation mesh and Bullet bodies); counters
-//                        ours_ms, raw_ms, ratio
+//                        the same world (the baked navigation mesh read into Detour, a
+//                        crowd, the Bullet bodies with their triangle trees built);
+//                        counters ours_ms, raw_ms, ratio
 // For instruction counts run bench/level/callgrind_ratio.sh: it counts the instructions
 // of oursFrame and rawFrame below under valgrind --tool=callgrind. Under the sanitizers
 // (the CI build) only the crowds of 100 and 300 run.
@@ -28,10 +32,14 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <new>
 
 #include "engine/app/app.h"
@@ -39,10 +47,13 @@
 #include "engine/nav/nav_components.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_system.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/scene_manager.h"
+#include "game/enemies/enemy_ai.h"
 #include "game/foundation/identifiers.h"
 #include "game/game_registry.h"
+#include "game/helicopter/helicopter.h"
 #include "game/weapons/missile_shooting.h"
 
 // ---- the heap: blocks counted and live bytes tracked while `counting` is set; ours
@@ -91,10 +102,23 @@ namespace sky::bench {
 namespace {
 
 constexpr double kDt = 0.02;
-constexpr float kPatrol = 6.0f;  // half side of a walking cockroach's square
+constexpr float kCell = 24.0f;     // one patrol ring per square of this side
+constexpr float kPatrol = 6.0f;    // half side of a ring
+constexpr float kKeepOff = 30.0f;  // from the helipad, where the helicopter stands
 const glm::vec3 kExtents{2.0f, 4.0f, 2.0f};
 const Vec3 kCorners[4] = {
     {kPatrol, 0, kPatrol}, {-kPatrol, 0, kPatrol}, {-kPatrol, 0, -kPatrol}, {kPatrol, 0, -kPatrol}};
+// Enemy_AI's patrol: speed, stopping distance, wait at a way point, chase range.
+constexpr float kPatrolSpeed = 6.0f, kPatrolStop = 3.0f, kPatrolWait = 3.0f, kChase = 20.0f;
+
+// The ring of the square holding `p`.
+int cellOf(Vec3 p) {
+  const int i = int(std::floor((p.x + 150) / kCell)), j = int(std::floor((p.z + 150) / kCell));
+  return i * 64 + j;
+}
+Vec3 cellCentre(int cell) {
+  return {-150 + (cell / 64 + 0.5f) * kCell, 0, -150 + (cell % 64 + 0.5f) * kCell};
+}
 
 Json readJson(const std::string& path) {
   std::ifstream in(path);
@@ -120,9 +144,11 @@ std::unique_ptr<Scene> buildLevel(App& app, int agents, std::string& error) {
   }
   for (Json& o : level["objects"]) {
     if (!o.contains("components")) continue;
-    for (Json& c : o["components"])
+    for (Json& c : o["components"]) {
       if (c.value("type", "") == "NavMeshSurface")
         c["capacity"] = std::max(c.value("capacity", 512), agents + 64);
+      if (c.value("type", "") == "Enemy_RespawnManager") c["enabled"] = false;
+    }
   }
   return app.scenes->loader().buildFromText(level.dump(), "scene_01.json", "scene_01", error);
 }
@@ -133,7 +159,10 @@ struct RawRoach {
   btRigidBody* body = nullptr;
   btRigidBody* aim = nullptr;
   btRigidBody* hit = nullptr;
-  int corner = 0;
+  int ring = -1;  // -1: standing
+  int wayPoint = 0;
+  float timer = 0;
+  glm::vec3 target{0.0f};
 };
 
 // The same world on Detour's crowd and Bullet alone, as a program using them directly
@@ -151,21 +180,41 @@ struct RawWorld {
   btBoxShape hitBox{btVector3(0.75f, 0.5f, 1.45f)};
   btCompoundShape hitShape;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<std::unique_ptr<btBvhTriangleMeshShape>> meshes;
   dtCrowd* crowd = nullptr;
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
   std::vector<RawRoach> roaches;
-  std::vector<glm::vec3> homes;
+  std::map<int, std::array<glm::vec3, 4>> rings;  // on the mesh
+  glm::vec3 helicopter{0.0f};
   btVector3 rayFrom, rayTo;
   int rayMask = 0;
   bool walking = false;
 
-  RawWorld() {
-    world.setGravity(btVector3(0, -9.81f, 0));
-    roachShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.475f, -0.1f)),
-                             &roachBox);
-    hitShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.6f, -0.1f)),
-                           &hitBox);
+  btVector3 aimOffset{0, 1, 0};
+
+  RawWorld() { world.setGravity(btVector3(0, -9.81f, 0)); }
+
+  // The template's colliders: the body's box, the aim sphere and the hit box.
+  void shapesFrom(GameObject& roach) {
+    auto at = [](Vec3 v) { return btVector3(v.x, v.y, v.z); };
+    if (auto* box = roach.getComponent<BoxCollider>()) {
+      roachBox = btBoxShape(at(box->size() * 0.5f));
+      roachShape.addChildShape(btTransform(btQuaternion::getIdentity(), at(box->center())),
+                               &roachBox);
+    }
+    if (Transform* t = roach.transform().find("AutoAimTarget"))
+      if (auto* sphere = t->gameObject().getComponent<SphereCollider>()) {
+        aimShape = btSphereShape(sphere->radius());
+        aimOffset = at(t->localPosition() + sphere->center());
+      }
+    if (Transform* t = roach.transform().find("HitBox"))
+      if (auto* box = t->gameObject().getComponent<BoxCollider>()) {
+        hitBox = btBoxShape(at(box->size() * 0.5f));
+        hitShape.addChildShape(
+            btTransform(btQuaternion::getIdentity(), at(t->localPosition() + box->center())),
+            &hitBox);
+      }
   }
   ~RawWorld() {
     for (auto& b : bodies) world.removeRigidBody(b.get());
@@ -187,15 +236,22 @@ struct RawWorld {
   }
 
   // The level's bodies other than the kinematic ones (the cockroaches come separately).
-  void copyLevel(btDiscreteDynamicsWorld& ours) {
+  // `ownMeshes`: triangle meshes get shapes of their own, their trees built here.
+  void copyLevel(btDiscreteDynamicsWorld& ours, bool ownMeshes = false) {
     for (int i = 0; i < ours.getNumCollisionObjects(); ++i) {
       btCollisionObject* o = ours.getCollisionObjectArray()[i];
       btRigidBody* rb = btRigidBody::upcast(o);
       if (!rb || rb->isKinematicObject()) continue;
+      btCollisionShape* shape = rb->getCollisionShape();
+      if (ownMeshes && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
+        meshes.push_back(std::make_unique<btBvhTriangleMeshShape>(mesh->getMeshInterface(), true));
+        shape = meshes.back().get();
+      }
       const float mass = rb->getInvMass() > 0 ? 1.0f / rb->getInvMass() : 0.0f;
       const int flags = rb->getCollisionFlags() & (btCollisionObject::CF_STATIC_OBJECT |
                                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      add(rb->getCollisionShape(), rb->getWorldTransform(), mass, btBroadphaseProxy::DefaultFilter,
+      add(shape, rb->getWorldTransform(), mass, btBroadphaseProxy::DefaultFilter,
           btBroadphaseProxy::AllFilter, flags);
     }
   }
@@ -213,13 +269,14 @@ struct RawWorld {
     query->init(mesh, 512);
   }
 
-  // The cockroach template's agent: radius 0.7, height 1, speed 3.5, acceleration 8.
-  void addRoach(const glm::vec3& at, const btQuaternion& heading) {
+  // The cockroach template's agent (radius, height, acceleration), at the patrol's speed.
+  void addRoach(const glm::vec3& at, const btQuaternion& heading, const AgentParams& agent,
+                int ring) {
     dtCrowdAgentParams p{};
-    p.radius = 0.7f;
-    p.height = 1.0f;
-    p.maxAcceleration = 8.0f;
-    p.maxSpeed = 3.5f;
+    p.radius = agent.radius;
+    p.height = agent.height;
+    p.maxAcceleration = agent.acceleration;
+    p.maxSpeed = kPatrolSpeed;
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
@@ -233,31 +290,44 @@ struct RawWorld {
     const int sg = btBroadphaseProxy::StaticFilter;
     const int sm = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
     r.body = add(&roachShape, t, 0, sg, sm, kin);
-    r.aim = add(&aimShape, t * btTransform(btQuaternion::getIdentity(), btVector3(0, 1, 0)), 0, sg,
-                sm, sensor);
+    r.aim =
+        add(&aimShape, t * btTransform(btQuaternion::getIdentity(), aimOffset), 0, sg, sm, sensor);
     r.hit = add(&hitShape, t, 0, sg, sm, sensor);
+    r.ring = ring;
+    if (ring >= 0 && !rings.count(ring)) {
+      auto& points = rings[ring];
+      for (int k = 0; k < 4; ++k) {
+        const Vec3 want = cellCentre(ring) + kCorners[k] + Vec3(0, at.y, 0);
+        dtPolyRef ref = 0;
+        query->findNearestPoly(&want.x, &kExtents.x, &filter, &ref, &points[k].x);
+      }
+    }
     roaches.push_back(r);
-    homes.push_back(at);
   }
 
-  void sendOn(RawRoach& r, size_t i) {
-    const glm::vec3 want = homes[i] + kCorners[r.corner];
+  void sendTo(RawRoach& r, const glm::vec3& target) {
     dtPolyRef ref = 0;
     float near[3];
-    query->findNearestPoly(&want.x, &kExtents.x, &filter, &ref, near);
+    query->findNearestPoly(&target.x, &kExtents.x, &filter, &ref, near);
     if (ref) crowd->requestMoveTarget(r.agent, ref, near);
-    r.corner = (r.corner + 1) % 4;
+    r.target = target;
   }
 
-  // Walking: a cockroach within its stopping distance (1.5) of its corner takes the next.
+  // Enemy_AI's rule: nobody is near enough to the helicopter to chase it; a patroller
+  // heads for its way point, waits there, then takes the next.
   void frame(float dt) {
-    for (size_t i = 0; walking && i < roaches.size(); ++i) {
-      RawRoach& r = roaches[i];
+    for (RawRoach& r : roaches) {
       const dtCrowdAgent* a = crowd->getAgent(r.agent);
-      if (a->targetState == DT_CROWDAGENT_TARGET_NONE ||
-          (a->targetState == DT_CROWDAGENT_TARGET_VALID && dtVdist(a->npos, a->targetPos) < 1.6f) ||
-          a->targetState == DT_CROWDAGENT_TARGET_FAILED)
-        sendOn(r, i);
+      if (dtVdist(a->npos, &helicopter.x) < kChase || r.ring < 0) continue;
+      const glm::vec3& point = rings[r.ring][r.wayPoint];
+      if (a->targetState == DT_CROWDAGENT_TARGET_NONE || point != r.target) sendTo(r, point);
+      if (dtVdist(a->npos, &r.target.x) < kPatrolStop) {
+        r.timer += dt;
+        if (r.timer >= kPatrolWait) {
+          r.wayPoint = (r.wayPoint + 1) % 4;
+          r.timer = 0;
+        }
+      }
     }
     crowd->update(dt, nullptr);
     if (walking)
@@ -271,7 +341,7 @@ struct RawWorld {
           t.setRotation(btQuaternion(btVector3(0, 1, 0), std::atan2(flat.x(), flat.z())));
         r.body->setWorldTransform(t);
         r.hit->setWorldTransform(t);
-        r.aim->setWorldTransform(t * btTransform(btQuaternion::getIdentity(), btVector3(0, 1, 0)));
+        r.aim->setWorldTransform(t * btTransform(btQuaternion::getIdentity(), aimOffset));
         r.body->activate();
         r.hit->activate();
         r.aim->activate();
@@ -290,8 +360,7 @@ struct Level {
   std::string error;
   RawWorld raw;
   std::vector<Ref<NavMeshAgent>> agents;
-  std::vector<Vec3> homes;
-  std::vector<int> corners;
+  std::map<int, std::vector<Ref<GameObject>>> rings;  // way point objects per square
   int count = 0;
   bool walking = false;
 
@@ -319,8 +388,8 @@ struct Level {
           app.engine.layers.mask({Layers::SHOOTABLE, Layers::WALKABLE_SURFACE, Layers::ENEMIES}));
     }
     place(s, *physics, *nav->mesh());
+    raw.helicopter = csHellicopter::currentLocation;
     for (int i = 0; i < 100; ++i) {  // 2 s: agents placed, paths planned
-      drive();
       app.frame(kDt);
       raw.frame(float(kDt));
     }
@@ -329,6 +398,7 @@ struct Level {
   void place(Scene& s, PhysicsSystem& physics, const NavMesh& mesh) {
     GameObject* roach = s.templateNamed("Cockroach", &error);
     if (!roach) return;
+    raw.shapesFrom(*roach);
     const uint32_t ground = app.engine.layers.mask({"Walkable Surface"});
     for (int i = 0; i < 100 && int(agents.size()) < count; ++i)
       for (int j = 0; j < 100 && int(agents.size()) < count; ++j) {
@@ -336,35 +406,40 @@ struct Level {
         const Vec3 top(-148.5f + i * 3.0f, 80.0f, -148.5f + j * 3.0f);
         if (!physics.raycast(top, Vec3(0, -1, 0), hit, 200, ground, false)) continue;
         const NavPoint p = mesh.nearestPoint(hit.point, {0.3f, 1.0f, 0.3f});
-        if (!p.valid()) continue;
+        if (!p.valid() || magnitude(Vec3(p.position.x, 0, p.position.z)) < kKeepOff) continue;
         const Quat q = fromEuler(0, float(i * 37 + j * 11), 0);
         GameObject* copy = s.instantiate(*roach, p.position, q);
-        agents.push_back(copy->getComponent<NavMeshAgent>()->selfRef<NavMeshAgent>());
-        homes.push_back(p.position);
-        corners.push_back(0);
-        raw.addRoach(p.position, btQuaternion(q.x, q.y, q.z, q.w));
+        auto* agent = copy->getComponent<NavMeshAgent>();
+        agents.push_back(agent->selfRef<NavMeshAgent>());
+        const int ring = walking ? cellOf(p.position) : -1;
+        if (walking) {
+          auto* ai = copy->getComponent<Enemy_AI>();
+          if (!ai) {
+            error = "the cockroach template has no Enemy_AI";
+            return;
+          }
+          ai->patrolWayPoints = ringOf(s, ring, p.position.y);
+        }
+        raw.addRoach(p.position, btQuaternion(q.x, q.y, q.z, q.w), agent->params(), ring);
       }
     if (int(agents.size()) < count)
       error = "only " + std::to_string(agents.size()) + " cockroaches placed";
   }
 
-  // Walking: a cockroach within its stopping distance of its corner takes the next.
-  void drive() {
-    if (!walking) return;
-    for (size_t i = 0; i < agents.size(); ++i) {
-      NavMeshAgent* a = agents[i].get();
-      if (!a) continue;
-      if (a->hasDestination() && !a->pathPending() &&
-          a->remainingDistance() > a->stoppingDistance() + 0.1f)
-        continue;
-      a->setDestination(homes[i] + kCorners[corners[i]]);
-      corners[i] = (corners[i] + 1) % 4;
-    }
+  // The four way points of a square's ring, made when first asked for.
+  const std::vector<Ref<GameObject>>& ringOf(Scene& s, int cell, float height) {
+    auto& points = rings[cell];
+    if (points.empty())
+      for (int k = 0; k < 4; ++k) {
+        GameObject* g =
+            s.createObject("WayPoint " + std::to_string(cell) + "." + std::to_string(k));
+        g->transform().setPosition(cellCentre(cell) + kCorners[k] + Vec3(0, height, 0));
+        points.push_back(g->selfRef());
+      }
+    return points;
   }
-  [[gnu::noinline]] void oursFrame() {
-    drive();
-    app.frame(kDt);
-  }
+
+  [[gnu::noinline]] void oursFrame() { app.frame(kDt); }
   [[gnu::noinline]] void rawFrame() { raw.frame(float(kDt)); }
 };
 
@@ -376,6 +451,16 @@ Level* levelFor(int n, bool walking) {
     level = std::make_unique<Level>(n, walking);
   }
   return level.get();
+}
+
+// The input hash a baked mesh file was made for (its header, after the magic).
+uint64_t bakedHash(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[16] = {};
+  in.read(head, sizeof head);
+  uint64_t h = 0;
+  std::memcpy(&h, head + 8, sizeof h);
+  return h;
 }
 
 double median(std::vector<double>& v) {
@@ -481,7 +566,9 @@ void BM_LevelLoad(benchmark::State& state) {
     app.frame(kDt);
     const auto t1 = Clock::now();
     ours.push_back(microseconds(t0, t1) / 1000);
-    // The raw set-up: the same navigation input built into a mesh, the same bodies.
+    // The raw set-up of the same world: the baked mesh read into Detour, its crowd, and
+    // the same bodies in a Bullet world of its own, triangle meshes with their trees
+    // built anew from the same triangles.
     Scene& s = app.engine.scene();
     auto* nav = s.system<NavSystem>();
     auto* physics = PhysicsSystem::of(s);
@@ -489,16 +576,19 @@ void BM_LevelLoad(benchmark::State& state) {
       state.SkipWithError("scene_01 has no navigation mesh or physics");
       return;
     }
+    const std::string baked = app.scenes->loader().contentDir() + "/scenes/scene_01.navmesh";
+    const uint64_t hash = bakedHash(baked);
     const auto t2 = Clock::now();
     {
-      NavGeometry g;
-      const NavMeshSurface* surface = s.findComponent<NavMeshSurface>();
-      if (auto* source = app.engine.find<NavGeometrySource>())
-        source->collect(s, app.engine.layers.mask({surface->walkableLayer}),
-                        app.engine.layers.mask(surface->obstacleLayers), g);
-      auto mesh = NavMesh::build(g, nav->mesh()->settings(), app.log);
+      NavMesh::BakeStatus status;
+      std::string detail;
+      auto mesh = NavMesh::loadBaked(baked, hash, status, detail);
+      if (!mesh) {
+        state.SkipWithError(("no baked mesh of scene_01: " + detail).c_str());
+        return;
+      }
       RawWorld w;
-      w.copyLevel(physics->world().bullet());
+      w.copyLevel(physics->world().bullet(), true);
       w.init(mesh->detour(), 512);
       benchmark::DoNotOptimize(mesh.get());
     }

@@ -42,7 +42,9 @@ enum ComponentStep : uint8_t {
   kFrameStep = 1u << 1,
   kAfterUpdateStep = 1u << 2,
   kGuiStep = 1u << 3,
-  kAllSteps = 0x0f,
+  kTriggerEvents = 1u << 4,  // onTriggerEnter / onTriggerExit
+  kCollisionEvents = 1u << 5,
+  kAllSteps = 0x3f,
 };
 
 class Component {
@@ -82,7 +84,8 @@ class Component {
   bool isActiveAndEnabled() const;
   bool isDestroyed() const { return destroyed_; }
 
-  // The steps type T overrides (a declaration in T or any base below Component counts).
+  // The steps and events type T overrides (a declaration in T or any base below
+  // Component counts).
   template <class T>
   static constexpr uint8_t stepsOf();
   uint8_t steps() const { return steps_; }
@@ -118,21 +121,29 @@ class Component {
   uint8_t steps_ = kAllSteps;
 };
 
-// True unless `&T::name` is Component's own: a redeclaration (even a private one, which
-// makes the expression ill-formed) is an override.
-#define SKY_OVERRIDES(T, name) \
-  (!requires { &T::name; } || !std::is_same_v<decltype(&T::name), void (Component::*)()>)
+template <class Signature>
+using MemberOfComponent = Signature Component::*;
+// Adds `bit` unless `&T::name` is Component's own: a redeclaration (even a private one,
+// which makes the expression ill-formed) is an override.
+#define SKY_STEP_IF_OVERRIDDEN(T, name, Signature, bit)                                 \
+  if constexpr (!requires { &T::name; })                                                \
+    s |= (bit);                                                                         \
+  else if constexpr (!std::is_same_v<decltype(&T::name), MemberOfComponent<Signature>>) \
+    s |= (bit);
 
 template <class T>
 constexpr uint8_t Component::stepsOf() {
   uint8_t s = 0;
-  if constexpr (SKY_OVERRIDES(T, onPhysicsStep)) s |= kPhysicsStep;
-  if constexpr (SKY_OVERRIDES(T, onFrame)) s |= kFrameStep;
-  if constexpr (SKY_OVERRIDES(T, onAfterUpdate)) s |= kAfterUpdateStep;
-  if constexpr (SKY_OVERRIDES(T, onGui)) s |= kGuiStep;
+  SKY_STEP_IF_OVERRIDDEN(T, onPhysicsStep, void(), kPhysicsStep)
+  SKY_STEP_IF_OVERRIDDEN(T, onFrame, void(), kFrameStep)
+  SKY_STEP_IF_OVERRIDDEN(T, onAfterUpdate, void(), kAfterUpdateStep)
+  SKY_STEP_IF_OVERRIDDEN(T, onGui, void(), kGuiStep)
+  SKY_STEP_IF_OVERRIDDEN(T, onTriggerEnter, void(Collider&), kTriggerEvents)
+  SKY_STEP_IF_OVERRIDDEN(T, onTriggerExit, void(Collider&), kTriggerEvents)
+  SKY_STEP_IF_OVERRIDDEN(T, onCollisionEnter, void(const Collision&), kCollisionEvents)
   return s;
 }
-#undef SKY_OVERRIDES
+#undef SKY_STEP_IF_OVERRIDDEN
 
 // Inside a component class: SKY_COMPONENT(Joystick)
 #define SKY_COMPONENT(Type)                                   \

@@ -164,6 +164,7 @@ void GameObject::propagateActive(bool wasActive) {
 Component* GameObject::attach(std::unique_ptr<Component> component) {
   component->object_ = this;
   Component* raw = component.get();
+  componentSteps_ |= raw->steps();
   components_.push_back(std::move(component));
   scene_->componentAttached(*raw);
   return raw;

@@ -183,6 +183,9 @@ class GameObject {
   }
   Component* getComponent(std::string_view typeName) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Every step and event (ComponentStep bits) a component attached so far has; kept when
+  // components go, so it may say more than is there, never less.
+  uint8_t componentSteps() const { return componentSteps_; }
 
  private:
   friend class Scene;
@@ -204,6 +207,7 @@ class GameObject {
   bool active_ = true;
   bool destroyed_ = false;
   bool template_ = false;
+  uint8_t componentSteps_ = 0;
   Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<Life> life_ = std::make_shared<Life>();

@@ -128,6 +128,7 @@ GameObject* Scene::instantiate(GameObject& original, Vec3 position, Quat rotatio
         continue;
       }
       copy->object_ = dst[i];
+      dst[i]->componentSteps_ |= copy->steps_;
       dst[i]->components_.push_back(std::move(copy));
     }
   }

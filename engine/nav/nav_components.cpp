@@ -202,7 +202,7 @@ void NavMeshSurface::onEnable() {
 }
 
 void NavMeshSurface::RebuildOp() {
-  if (NavSystem* s = scene().system<NavSystem>()) s->build();
+  if (NavSystem* s = scene().system<NavSystem>()) s->build(false);
 }
 
 }  // namespace sky

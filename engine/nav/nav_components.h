@@ -95,7 +95,7 @@ class NavMeshAgent : public Component {
   Vec3 appliedDestination_{0.0f};
   bool appliedHasDestination_ = false;
   Vec3 lastWritten_{0.0f};
-  Vec3 lastPulled_{0.0f};  // the crowd's position the transform was last put at
+  Vec3 lastPulled_{0.0f};                 // the crowd's position the transform was last put at
   uint64_t writtenStamp_ = ~uint64_t(0);  // the transform's changeStamp after our last write
   bool warnedNoSystem_ = false;
 };

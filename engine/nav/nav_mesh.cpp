@@ -371,22 +371,30 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavBuildSett
       ++nav->tileCount_;
     }
   }
-  for (int i = 0; i < nav->mesh_->getMaxTiles(); ++i) {
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(nav->mesh_)->getTile(i);
-    if (tile && tile->header) nav->polygonCount_ += tile->header->polyCount;
-  }
-  if (nav->polygonCount_ == 0) {
-    log.error("navigation: cannot build the mesh: no walkable area (check slopes and agent size)");
-    return nullptr;
-  }
   nav->boundsMin_ = vec(bmin);
   nav->boundsMax_ = vec(bmax);
-  nav->query_ = dtAllocNavMeshQuery();
-  if (!nav->query_ || dtStatusFailed(nav->query_->init(nav->mesh_, kQueryNodes))) {
-    log.error("navigation: cannot build the mesh: no memory for queries");
-    return nullptr;
-  }
+  if (!nav->finish(&log)) return nullptr;
   return nav;
+}
+
+bool NavMesh::finish(Log* log) {
+  polygonCount_ = 0;
+  for (int i = 0; i < mesh_->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(i);
+    if (tile && tile->header) polygonCount_ += tile->header->polyCount;
+  }
+  if (polygonCount_ == 0) {
+    if (log)
+      log->error(
+          "navigation: cannot build the mesh: no walkable area (check slopes and agent size)");
+    return false;
+  }
+  query_ = dtAllocNavMeshQuery();
+  if (!query_ || dtStatusFailed(query_->init(mesh_, kQueryNodes))) {
+    if (log) log->error("navigation: cannot build the mesh: no memory for queries");
+    return false;
+  }
+  return true;
 }
 
 NavPoint NavMesh::nearestPoint(const glm::vec3& point, const glm::vec3& halfExtents) const {

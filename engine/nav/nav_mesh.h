@@ -90,6 +90,19 @@ class NavMesh {
   };
   Path findPath(const glm::vec3& from, const glm::vec3& to, const glm::vec3& halfExtents) const;
 
+  // ---- baked meshes: a built mesh kept in a file, so that a level loads without Recast ----
+  // A hash of everything a build reads (the geometry and the settings): a baked mesh made
+  // from other inputs is stale.
+  static uint64_t inputHash(const NavGeometry& geometry, const NavBuildSettings& settings);
+  enum class BakeStatus { Loaded, Missing, Stale, Damaged };
+  // The mesh kept in `path` by saveBaked for inputs of hash `inputHash`; nullptr and the
+  // reason (in `status`, with the detail of a damaged file in `detail`) otherwise.
+  static std::unique_ptr<NavMesh> loadBaked(const std::string& path, uint64_t inputHash,
+                                            BakeStatus& status, std::string& detail);
+  // Writes the mesh to `path` (through a temporary file, so a reader never sees half of
+  // it); error text, or empty on success.
+  std::string saveBaked(const std::string& path, uint64_t inputHash) const;
+
   const NavBuildSettings& settings() const { return settings_; }
   int tileCount() const { return tileCount_; }
   int polygonCount() const { return polygonCount_; }
@@ -102,6 +115,8 @@ class NavMesh {
 
  private:
   NavMesh();
+  // Counts the polygons and starts the query object; false when there is no walkable area.
+  bool finish(Log* log);
 
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;  // for the queries above; the crowd has its own

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -100,7 +101,42 @@ std::string loadNavGeometry(const std::string& contentDir, const std::string& na
   return {};
 }
 
-bool NavSystem::build() {
+std::string NavSystem::bakedPath() const {
+  const std::string& content = scene_.engine().assets.contentDir;
+  if (content.empty() || !isSafeAssetName(scene_.name())) return {};
+  const std::string scenes = content + "/scenes/" + scene_.name();
+  std::error_code ec;
+  return std::filesystem::exists(scenes + ".json", ec) ? scenes + ".navmesh" : std::string();
+}
+
+std::unique_ptr<NavMesh> NavSystem::bakedOrBuilt(const NavGeometry& g, const NavBuildSettings& s,
+                                                 bool useBaked) {
+  Log& log = scene_.engine().log;
+  const std::string path = bakedPath();
+  const uint64_t hash = NavMesh::inputHash(g, s);
+  if (!path.empty() && useBaked) {
+    NavMesh::BakeStatus status;
+    std::string detail;
+    if (auto mesh = NavMesh::loadBaked(path, hash, status, detail)) {
+      log.info("navigation: the mesh of \"" + scene_.name() + "\" is read from " + path);
+      return mesh;
+    }
+    if (status == NavMesh::BakeStatus::Damaged)
+      log.error("navigation: " + path + " is damaged (" + detail + "); building the mesh anew");
+    else if (status == NavMesh::BakeStatus::Stale)
+      log.info("navigation: " + path + " was baked from other inputs; building the mesh anew");
+  }
+  auto mesh = NavMesh::build(g, s, log);
+  if (mesh && !path.empty()) {
+    if (std::string e = mesh->saveBaked(path, hash); !e.empty())
+      log.warning("navigation: the mesh is not kept: " + e);
+    else
+      log.info("navigation: baked the mesh of \"" + scene_.name() + "\" into " + path);
+  }
+  return mesh;
+}
+
+bool NavSystem::build(bool useBaked) {
   triedBuild_ = true;
   Engine& engine = scene_.engine();
   Log& log = engine.log;
@@ -126,7 +162,7 @@ bool NavSystem::build() {
   s.agentMaxClimb = surface->agentMaxClimb;
   s.agentMaxSlope = surface->agentMaxSlope;
   s.tileSize = surface->tileSize;
-  auto mesh = NavMesh::build(g, s, log);
+  auto mesh = bakedOrBuilt(g, s, useBaked);
   if (!mesh) {
     log.error("navigation: scene \"" + scene_.name() + "\": no mesh; its agents stand still");
     setMesh(nullptr, 0);

@@ -57,7 +57,12 @@ class NavSystem : public SceneSystem {
   // Builds (again) from the scene's first active NavMeshSurface; every attached agent is
   // placed anew, without a destination. False, with an error logged, when the scene
   // has no surface or its geometry gives no mesh; agents then stand still.
-  bool build();
+  //
+  // A scene loaded from content/scenes/<name>.json keeps its built mesh beside it, in
+  // <name>.navmesh, with a hash of what the build read: while the geometry and settings
+  // stay the same the mesh is read from there (`useBaked`), otherwise built and written
+  // there again. A damaged file is logged as an error and replaced.
+  bool build(bool useBaked = true);
   // Uses `mesh` (tests, tools) with room for `capacity` agents; agents are placed anew
   // and stand on the mesh itself (no ground geometry is known).
   void setMesh(std::unique_ptr<NavMesh> mesh, int capacity);
@@ -74,6 +79,10 @@ class NavSystem : public SceneSystem {
 
  private:
   void place(NavMeshAgent& agent);
+  // content/scenes/<scene>.navmesh when the scene came from a file there; empty otherwise.
+  std::string bakedPath() const;
+  std::unique_ptr<NavMesh> bakedOrBuilt(const NavGeometry& g, const NavBuildSettings& s,
+                                        bool useBaked);
   void adopt(std::unique_ptr<NavMesh> mesh, int capacity);
 
   Scene& scene_;

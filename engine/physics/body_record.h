@@ -53,6 +53,7 @@ struct PhysicsWorld::Body {
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
   bool hasOffset = false;  // see offset
+  bool quiet = false;      // see PhysicsWorld::setQuiet
   Vec3 movePosition{0.0f, 0.0f, 0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
   // In place and next to the fields above: a move touches neighbouring cache lines only.

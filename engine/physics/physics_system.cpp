@@ -136,6 +136,7 @@ bool PhysicsSystem::describeShape(Collider& c, Rigidbody* owner, ShapeDesc& desc
 // A collider without a usable shape waits in the static list, shapeless, for a change.
 void PhysicsSystem::addShape(Collider& c, Rigidbody* owner) {
   c.syncedStamp_ = kNeverSynced;
+  c.appliedQuiet_ = false;
   ShapeDesc desc;
   const bool usable = describeShape(c, owner, desc);
   if (usable && owner) c.shape_ = world_.addShape(owner->body_, desc);
@@ -220,6 +221,7 @@ void PhysicsSystem::attach(Rigidbody& r) {
   r.syncedPosition_ = d.position;
   r.syncedRotation_ = d.rotation;
   r.syncedStamp_ = kNeverSynced;
+  r.appliedQuiet_ = false;
   r.moved_ = false;
   // Colliders already in the world below it are its shapes from now on.
   for (Collider* c : r.gameObject().getComponentsInChildren<Collider>())
@@ -325,12 +327,31 @@ void PhysicsSystem::syncBody(Rigidbody& r) {
     }
     r.syncedStamp_ = stamp;
   }
-  for (size_t i = 0; i < r.colliders_.size(); ++i) syncCollider(*r.colliders_[i], moved);
+  // Quiet while no component of its objects hears trigger events (they go to the
+  // collider's object and the body's).
+  uint8_t heard = r.gameObject().componentSteps();
+  for (size_t i = 0; i < r.colliders_.size(); ++i) {
+    syncCollider(*r.colliders_[i], moved);
+    heard |= r.colliders_[i]->gameObject().componentSteps();
+  }
+  const bool quiet = !(heard & kTriggerEvents);
+  if (quiet != r.appliedQuiet_) {
+    world_.setQuiet(r.body_, quiet);
+    r.appliedQuiet_ = quiet;
+  }
 }
 
 void PhysicsSystem::syncTransforms() {
   for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
-  for (size_t i = 0; i < statics_.size(); ++i) syncCollider(*statics_[i], false);
+  for (size_t i = 0; i < statics_.size(); ++i) {
+    Collider& c = *statics_[i];
+    syncCollider(c, false);
+    const bool quiet = !(c.gameObject().componentSteps() & kTriggerEvents);
+    if (c.shape_ >= 0 && quiet != c.appliedQuiet_) {
+      world_.setQuiet(c.body_, quiet);
+      c.appliedQuiet_ = quiet;
+    }
+  }
 }
 
 // Bodies the step moved put their pose into their transforms.

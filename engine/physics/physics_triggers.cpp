@@ -75,6 +75,7 @@ float separation(const ShapeRecord& a, const btTransform& ta, const ShapeRecord&
 void PhysicsWorld::testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
   const Body* a = bodyOf(o0);
   const Body* b = bodyOf(o1);
+  if (a->quiet && b->quiet) return;  // nobody would hear of it
   if (a->slot > b->slot) std::swap(a, b);
   if (!stirred(*a) && !stirred(*b)) {
     // Neither moved, was reshaped or is awake (an enemy standing on the ground with its

@@ -334,6 +334,13 @@ bool PhysicsWorld::isEnabled(BodyId id) const {
   return b && b->enabled;
 }
 
+void PhysicsWorld::setQuiet(BodyId id, bool quiet) {
+  Body* b = find(id);
+  if (!b || b->quiet == quiet) return;
+  b->quiet = quiet;
+  markMoved(*b);  // its pairs are tested anew at the next step
+}
+
 void* PhysicsWorld::user(BodyId id) const {
   const Body* b = find(id);
   return b ? b->user : nullptr;

@@ -55,6 +55,9 @@ class PhysicsWorld {
   void setEnabled(BodyId id, bool enabled);
   bool isEnabled(BodyId id) const;
   void* user(BodyId id) const;
+  // A quiet body has nobody to tell of its trigger overlaps: a trigger pair of two quiet
+  // bodies is not tested and never touches (no events). Bodies start not quiet.
+  void setQuiet(BodyId id, bool quiet);
 
   // ---- the shapes of a body: an index names a shape until it is removed ----
   // A new shape (the index of a removed one may be reused); -1 when refused.
