@@ -10,7 +10,9 @@
 //
 //   BM_Frame/N/walking   each iteration runs one engine frame (0.02 s) and one raw frame,
 //                        alternately first; counters ours_us, raw_us, ratio (medians),
-//                        us_per_roach (ours), allocs_per_frame (ours, heap blocks)
+//                        us_per_roach (ours), allocs_per_frame and raw_allocs_per_frame
+//                        (heap blocks; Bullet's broadphase tree takes some of its own
+//                        whenever resting bodies start to move again, on both sides)
 //   BM_Memory/N          peak heap bytes per cockroach over placing N cockroaches and
 //                        running 50 frames (ours: objects, components, handles, bodies,
 //                        agents, animators), counter bytes_per_roach
@@ -38,6 +40,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <new>
@@ -469,7 +472,15 @@ double median(std::vector<double>& v) {
   return v[v.size() / 2];
 }
 
-using Clock = std::chrono::steady_clock;
+// This thread's CPU time: on a shared machine, what the frame itself cost.
+struct Clock {
+  using time_point = std::chrono::duration<double, std::micro>;
+  static time_point now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(t.tv_sec * 1e6 + t.tv_nsec / 1e3);
+  }
+};
 double microseconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::micro>(b - a).count();
 }
@@ -482,7 +493,7 @@ void BM_Frame(benchmark::State& state) {
     return;
   }
   std::vector<double> ours, raw;
-  long frames = 0, blocks = 0;
+  long frames = 0, blocks = 0, rawBlocks = 0;
   for (auto _ : state) {
     const bool oursFirst = frames % 2 == 0;
     for (int k = 0; k < 2; ++k) {
@@ -495,7 +506,11 @@ void BM_Frame(benchmark::State& state) {
         blocks += allocations;
         ours.push_back(microseconds(t0, Clock::now()));
       } else {
+        allocations = 0;
+        counting = true;
         level->rawFrame();
+        counting = false;
+        rawBlocks += allocations;
         raw.push_back(microseconds(t0, Clock::now()));
       }
     }
@@ -507,6 +522,7 @@ void BM_Frame(benchmark::State& state) {
   state.counters["ratio"] = r > 0 ? o / r : 0;
   state.counters["us_per_roach"] = o / n;
   state.counters["allocs_per_frame"] = frames ? double(blocks) / double(frames) : 0;
+  state.counters["raw_allocs_per_frame"] = frames ? double(rawBlocks) / double(frames) : 0;
 }
 
 void BM_Memory(benchmark::State& state) {

@@ -137,6 +137,11 @@ void Crowd::remove(AgentId id) {
 bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
   Slot* s = find(id);
   if (!s || s->detour < 0 || !finite(destination)) return false;
+  // The same point again (a patrol asks every frame): nothing to snap, nothing to plan.
+  if (s->hasDestination && destination == s->requested) {
+    const unsigned char state = crowd_->getAgent(s->detour)->targetState;
+    if (state != DT_CROWDAGENT_TARGET_FAILED && state != DT_CROWDAGENT_TARGET_NONE) return true;
+  }
   const NavPoint near = mesh_.nearestPoint(destination, searchExtents_);
   if (!near.valid()) return false;
   const glm::vec3 target = near.position;
@@ -146,7 +151,10 @@ bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
   if (s->hasDestination && ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
       ag->targetState != DT_CROWDAGENT_TARGET_NONE) {
     const float moved = dtVdist(snapped, raw(s->destination));
-    if (moved < 1e-4f) return true;
+    if (moved < 1e-4f) {
+      s->requested = destination;
+      return true;
+    }
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && moved < kRetargetDistance &&
         ag->corridor.moveTargetPosition(snapped, query_, &mesh_.filter()) &&
         dtVdist2D(ag->corridor.getTarget(), snapped) < 0.1f) {
@@ -155,6 +163,7 @@ bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
       ag->targetRef = ag->corridor.getLastPoly();
       s->destination = target;
       s->destinationPoly = ref;
+      s->requested = destination;
       return true;
     }
   }
@@ -162,6 +171,7 @@ bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
   s->hasDestination = true;
   s->destination = target;
   s->destinationPoly = ref;
+  s->requested = destination;
   return true;
 }
 

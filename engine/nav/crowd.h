@@ -106,7 +106,8 @@ class Crowd {
     AgentParams params;
     glm::vec3 position{0.0f};  // kept for disabled agents
     bool hasDestination = false;
-    glm::vec3 destination{0.0f};
+    glm::vec3 destination{0.0f};  // on the mesh
+    glm::vec3 requested{0.0f};    // as asked for, before snapping
     uint32_t destinationPoly = 0;
     float lastRemaining = 0.0f;     // reported while disabled
     float appliedMaxSpeed = -1.0f;  // what Detour was last told, to skip needless updates

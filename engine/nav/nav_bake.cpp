@@ -51,7 +51,7 @@ struct Reader {
   template <class T>
   bool get(T& v) {
     if (size_t(end - at) < sizeof v) return false;
-    std::memcpy(&v, at, sizeof v);
+    std::memcpy(static_cast<void*>(&v), at, sizeof v);
     at += sizeof v;
     return true;
   }
