@@ -26,6 +26,16 @@ ShapeRef PhysicsWorld::refOf(uint32_t slot, int shape) const {
   return r;
 }
 
+// A trigger pair that touched after the last step and of which neither body stirred since
+// touches still: testTriggerPair left it out of the candidates (a crowd standing inside
+// the world limits costs no sorting).
+bool PhysicsWorld::keepsTouching(const PairKey& k) const {
+  if (!k.trigger) return false;
+  const Body& a = body(k.a);
+  const Body& b = body(k.b);
+  return !stirred(a) && !stirred(b) && !(a.quiet && b.quiet);
+}
+
 void PhysicsWorld::collectContacts() {
   // candidates_ already holds the trigger pairs found during the step.
   btDispatcher& dispatcher = *bullet().getDispatcher();
@@ -64,10 +74,7 @@ void PhysicsWorld::collectContacts() {
     size_t first = i;
     for (; i < candidates_.size() && candidates_[i].key == key; ++i)
       penetrating = penetrating || candidates_[i].penetrating;
-    for (; t < touching_.size() && touching_[t] < key; ++t)
-      if (touching_[t].trigger)
-        events_.push_back({ContactKind::TriggerExit, refOf(touching_[t].a, touching_[t].shapeA),
-                           refOf(touching_[t].b, touching_[t].shapeB)});
+    for (; t < touching_.size() && touching_[t] < key; ++t) endOrKeep(touching_[t]);
     const bool wasTouching = t < touching_.size() && touching_[t] == key;
     if (wasTouching) ++t;
     if (wasTouching) {
@@ -81,11 +88,17 @@ void PhysicsWorld::collectContacts() {
         addCollisionEnter(candidates_[first]);
     }
   }
-  for (; t < touching_.size(); ++t)
-    if (touching_[t].trigger)
-      events_.push_back({ContactKind::TriggerExit, refOf(touching_[t].a, touching_[t].shapeA),
-                         refOf(touching_[t].b, touching_[t].shapeB)});
+  for (; t < touching_.size(); ++t) endOrKeep(touching_[t]);
   touching_.swap(nextTouching_);
+}
+
+// A pair of the last step that no candidate of this step matched: kept, or ended (with
+// an exit when it is a trigger pair).
+void PhysicsWorld::endOrKeep(const PairKey& k) {
+  if (keepsTouching(k))
+    nextTouching_.push_back(k);
+  else if (k.trigger)
+    events_.push_back({ContactKind::TriggerExit, refOf(k.a, k.shapeA), refOf(k.b, k.shapeB)});
 }
 
 void PhysicsWorld::addCollisionEnter(const Candidate& c) {

@@ -77,15 +77,10 @@ void PhysicsWorld::testTriggerPair(const btCollisionObject* o0, const btCollisio
   const Body* b = bodyOf(o1);
   if (a->quiet && b->quiet) return;  // nobody would hear of it
   if (a->slot > b->slot) std::swap(a, b);
-  if (!stirred(*a) && !stirred(*b)) {
-    // Neither moved, was reshaped or is awake (an enemy standing on the ground with its
-    // aim target, inside the world limits): nothing can have changed since the last step.
-    auto it =
-        std::lower_bound(touching_.begin(), touching_.end(), PairKey{a->slot, b->slot, 0, 0, 0});
-    for (; it != touching_.end() && it->a == a->slot && it->b == b->slot; ++it)
-      if (it->trigger) candidates_.push_back(Candidate{*it, true, false, nullptr});
-    return;
-  }
+  // Neither moved, was reshaped or is awake (an enemy standing on the ground with its aim
+  // target, inside the world limits): nothing can have changed since the last step, and
+  // collectContacts keeps its touching shapes as they were (see keepsTouching).
+  if (!stirred(*a) && !stirred(*b)) return;
   const btTransform& ta = a->rb->getWorldTransform();
   const btTransform& tb = b->rb->getWorldTransform();
   for (size_t i = 0; i < a->shapes.size(); ++i) {

@@ -202,6 +202,8 @@ class PhysicsWorld {
     bool swapped;          // the manifold's body 0 is our b
     const void* manifold;  // solid pairs: their btPersistentManifold
   };
+  bool keepsTouching(const PairKey& k) const;
+  void endOrKeep(const PairKey& k);  // into nextTouching_, or an exit event
   std::vector<PairKey> touching_;
   std::vector<PairKey> nextTouching_;
   std::vector<Candidate> candidates_;
