@@ -628,7 +628,8 @@ void frameCases(benchmark::internal::Benchmark* b) {
       if (!kSanitized || n <= 300) b->Args({n, walking});
 }
 void memoryCases(benchmark::internal::Benchmark* b) {
-  for (int n : {300, 1000}) b->Arg(n);
+  for (int n : {300, 1000})
+    if (!kSanitized || n <= 300) b->Arg(n);
 }
 
 BENCHMARK(BM_Frame)
