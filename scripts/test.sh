@@ -35,7 +35,7 @@ fi
 if [ -d tests/fuzz ]; then
   FUZZ="${BUILD}-fuzz"
   CC=clang CXX=clang++ cmake -S . -B "$FUZZ" -G Ninja -DSKY_FUZZ=ON -DSKY_TESTS=OFF -DSKY_BENCH=OFF \
-    -DSKY_MODULES="core;math;storage;services" >/dev/null
+    -DSKY_MODULES="core;math;input;storage;services;scene" >/dev/null
   cmake --build "$FUZZ" -j "$JOBS" --target fuzz_targets
   while IFS= read -r f; do
     corpus="tests/fuzz/corpus/$(basename "$f")"

@@ -5,9 +5,10 @@
 //               [--trace SPEC]... [--trace-every N] [--screenshot FRAME:PATH]...
 //
 // Exit 0 on success; 2 with a one-line error on stderr for bad arguments, an unknown
-// scene, a bad scene file or a bad script.
+// scene, a bad scene file, a bad script or a screenshot that could not be written.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -42,13 +43,21 @@ long parseLong(const std::string& flag, const std::string& v, long min) {
   return x;
 }
 
-double parseSeconds(const std::string& flag, const std::string& v) {
+// A number of seconds between `min` and `max`: a frame time below 1e-4 s would make an
+// endless run of frames, one above 1 s is no frame at all.
+double parseSeconds(const std::string& flag, const std::string& v, double min, double max) {
   char* end = nullptr;
   const double x = std::strtod(v.c_str(), &end);
-  if (v.empty() || *end || !std::isfinite(x) || x <= 0)
-    fail(flag + ": expected a positive number, got \"" + v + "\"");
+  if (v.empty() || *end || !std::isfinite(x) || x < min || x > max) {
+    char range[64];
+    std::snprintf(range, sizeof range, "between %g and %g", min, max);
+    fail(flag + ": expected a number of seconds " + range + ", got \"" + v + "\"");
+  }
   return x;
 }
+
+constexpr double kMinDt = 1e-4, kMaxDt = 1.0;
+constexpr double kMaxSeconds = 1e6;  // about eleven days of play
 
 }  // namespace
 
@@ -77,11 +86,11 @@ int main(int argc, char** argv) {
     else if (a == "--seed")
       app.seed = static_cast<uint64_t>(parseLong(a, value(), 0));
     else if (a == "--dt")
-      sim.dt = parseSeconds(a, value());
+      sim.dt = parseSeconds(a, value(), kMinDt, kMaxDt);
     else if (a == "--frames")
       sim.frames = parseLong(a, value(), 1), haveFrames = true;
     else if (a == "--seconds")
-      seconds = parseSeconds(a, value());
+      seconds = parseSeconds(a, value(), kMinDt, kMaxSeconds);
     else if (a == "--script")
       scriptFile = value();
     else if (a == "--data-dir")
@@ -101,7 +110,13 @@ int main(int argc, char** argv) {
       const auto colon = v.find(':');
       if (colon == std::string::npos || colon + 1 == v.size())
         fail("--screenshot: expected FRAME:PATH");
-      screenshots.push_back({parseLong(a, v.substr(0, colon), 0), v.substr(colon + 1)});
+      const std::string path = v.substr(colon + 1);
+      // A missing folder is found now, not after a long run.
+      const auto folder = std::filesystem::path(path).parent_path();
+      std::error_code ec;
+      if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        fail("--screenshot: folder \"" + folder.string() + "\" does not exist");
+      screenshots.push_back({parseLong(a, v.substr(0, colon), 0), path});
     } else {
       fail("unknown argument \"" + a + "\" (see --help)");
     }
@@ -137,16 +152,18 @@ int main(int argc, char** argv) {
     return 2;
   };
   if (auto err = application.start(sim.scene); !err.empty()) return error(err);
+  std::string screenshotError;
   if (!screenshots.empty()) {
     sim.afterFrame = [&](long frame) {
       for (auto& [f, path] : screenshots)
-        if (f == frame) {
+        if (f == frame && screenshotError.empty()) {
           auto err = application.screenshot(path);
-          if (!err.empty()) std::cerr << "skyswat-sim: screenshot: " << err << "\n";
+          if (!err.empty()) screenshotError = "screenshot " + path + ": " + err;
         }
     };
   }
   if (auto err = runner.run(sim); !err.empty()) return error(err);
+  if (!screenshotError.empty()) return error(screenshotError);
   std::cout.flush();
   return 0;
 }

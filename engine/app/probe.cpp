@@ -44,13 +44,16 @@ bool Probe::parse(const std::string& text, Probe& out, std::string& error) {
     if (out.target_.empty()) error = "empty name in \"" + text + "\"";
     return error.empty();
   }
-  if (prefixed("tag=") || prefixed("name=")) {
+  const bool bare = !prefixed("tag=") && !prefixed("name=") &&
+                    text.find("::") == std::string::npos && text.rfind(':') != std::string::npos;
+  if (prefixed("tag=") || prefixed("name=") || bare) {
+    // A bare OBJECT:Component.field names the object, as name= does.
     out.kind_ = prefixed("tag=") ? Kind::Tag : Kind::Name;
-    rest = text.substr(text.find('=') + 1);
+    rest = bare ? text : text.substr(text.find('=') + 1);
     const auto colon = rest.rfind(':');
     if (colon == std::string::npos || colon == 0) {
-      error = "expected " + text.substr(0, text.find('=')) + "=TARGET:Component.field in \"" +
-              text + "\"";
+      error = "expected " + (bare ? std::string("OBJECT") : text.substr(0, text.find('=')) + "=TARGET") +
+              ":Component.field in \"" + text + "\"";
       return false;
     }
     out.target_ = rest.substr(0, colon);

@@ -1,6 +1,6 @@
 // A named value of a running game, as the headless runner and whole-game tests see it:
 //   tag=TAG:Component.field    the field on the first active object with TAG
-//   name=OBJECT:Component.field  the same, by object name
+//   name=OBJECT:Component.field  the same, by object name (or OBJECT:Component.field)
 //   Class::field               a class-wide field
 //   axis=NAME, button=NAME     a virtual axis value, a virtual button held state
 // Every object also answers Transform.position, Transform.eulerAngles (world values),

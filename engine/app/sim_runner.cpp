@@ -1,6 +1,7 @@
 #include "engine/app/sim_runner.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/app/app.h"
 #include "engine/core/fields_io.h"
@@ -11,82 +12,44 @@ namespace {
 
 std::string stepName(size_t i) { return "script step " + std::to_string(i); }
 
-// Checks the shape of one action; the targets are resolved when it is applied.
-std::string checkAction(const Json& a) {
-  auto str = [&](const char* k) { return a.contains(k) && a[k].is_string(); };
-  auto num = [&](const char* k) { return a.contains(k) && a[k].is_number(); };
-  auto state = [&] { return str("state") && (a["state"] == "down" || a["state"] == "up"); };
-  if (a.contains("axis"))
-    return str("axis") && num("value") ? "" : "axis needs a name and a numeric \"value\"";
-  if (a.contains("button"))
-    return str("button") && state() ? "" : "button needs a name and \"state\": down|up";
-  if (a.contains("key"))
-    return str("key") && state() ? "" : "key needs a name and \"state\": down|up";
-  if (a.contains("pointer")) {
-    const bool kind = str("pointer") &&
-                      (a["pointer"] == "down" || a["pointer"] == "up" || a["pointer"] == "drag");
-    return kind && num("x") && num("y") && (!a.contains("id") || a["id"].is_number_integer())
-               ? ""
-               : "pointer needs \"down\"|\"up\"|\"drag\", \"x\", \"y\" and an integer \"id\"";
+// One JSON line. Text from content, the stores or the command line may hold bytes that are
+// not UTF-8; they are printed as U+FFFD rather than stop the run.
+std::string line(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// Arguments of a call: objects as for a trace ("tag=TAG", "name=NAME", a bare name or
+// {"ref": NAME}), assets by their asset name.
+class CallRefs final : public AssetRefContext {
+ public:
+  explicit CallRefs(Engine& e) : AssetRefContext(e.assets), engine_(e) {}
+  Json encodeObject(GameObject* g) override { return g ? Json(g->name()) : Json(nullptr); }
+  GameObject* decodeObject(const Json& j, std::string& error) override {
+    std::string spec;
+    if (j.is_string())
+      spec = j.get<std::string>();
+    else if (j.is_object() && j.contains("ref") && j["ref"].is_string())
+      spec = j["ref"].get<std::string>();
+    else {
+      error = "expected an object: \"tag=TAG\", \"name=NAME\" or a name";
+      return nullptr;
+    }
+    if (GameObject* g = findTarget(engine_, spec)) return g;
+    error = "no active object \"" + spec + "\"";
+    return nullptr;
   }
-  if (a.contains("call")) {
-    if (!str("call")) return "call needs \"OBJECT:Component.Operation\"";
-    const std::string c = a["call"];
-    const auto colon = c.rfind(':'), dot = c.rfind('.');
-    if (colon == std::string::npos || dot == std::string::npos || dot < colon || colon == 0)
-      return "call needs \"OBJECT:Component.Operation\"";
-    if (a.contains("args") && !a["args"].is_array()) return "args must be an array";
-    return "";
-  }
-  if (a.contains("set")) {
-    if (!str("set") || !a.contains("value")) return "set needs a SPEC and a \"value\"";
-    Probe p;
-    std::string err;
-    return Probe::parse(a["set"], p, err) ? "" : err;
-  }
-  return "no action (axis, button, key, pointer, call or set)";
-}
+
+ private:
+  Engine& engine_;
+};
 
 }  // namespace
 
-bool parseScript(const Json& script, std::vector<ScriptStep>& steps, std::string& error) {
-  steps.clear();
-  if (!script.is_array()) {
-    error = "a script is a JSON array of steps";
-    return false;
-  }
-  for (size_t i = 0; i < script.size(); ++i) {
-    const Json& s = script[i];
-    if (!s.is_object()) {
-      error = stepName(i) + ": expected an object";
-      return false;
-    }
-    ScriptStep step;
-    step.index = i;
-    if (s.contains("frame") && s["frame"].is_number_integer() && s["frame"].get<long>() >= 0) {
-      step.frame = s["frame"].get<long>();
-    } else if (s.contains("time") && s["time"].is_number() && s["time"].get<double>() >= 0) {
-      step.time = s["time"].get<double>();
-    } else {
-      error = stepName(i) + ": needs \"frame\" (integer >= 0) or \"time\" (seconds >= 0)";
-      return false;
-    }
-    step.action = s;
-    step.action.erase("frame");
-    step.action.erase("time");
-    if (auto err = checkAction(step.action); !err.empty()) {
-      error = stepName(i) + ": " + err;
-      return false;
-    }
-    steps.push_back(std::move(step));
-  }
-  return true;
-}
-
 SimRunner::SimRunner(App& app, std::ostream& out) : app_(app), out_(out) {
-  app_.log.addListener([this](const LogMessage& m) {
-    out_ << Json{{"frame", frame_}, {"log", m.text}}.dump() << "\n";
-  });
+  // What was logged while the app was being built (the stores opening, moved aside or
+  // read-only) comes first, as frame 0, so that nothing said before the run is lost.
+  for (const LogMessage& m : app_.log.messages())
+    out_ << line(Json{{"frame", 0}, {"log", m.text}}) << "\n";
+  app_.log.addListener(
+      [this](const LogMessage& m) { out_ << line(Json{{"frame", frame_}, {"log", m.text}}) << "\n"; });
 }
 
 std::string SimRunner::apply(const Json& a) {
@@ -119,15 +82,20 @@ std::string SimRunner::apply(const Json& a) {
                               a["y"].get<float>());
   }
   if (a.contains("call")) {
-    const std::string c = a["call"];
-    const auto colon = c.rfind(':'), dot = c.rfind('.');
-    const std::string object = c.substr(0, colon), comp = c.substr(colon + 1, dot - colon - 1),
-                      op = c.substr(dot + 1);
-    GameObject* g = e.hasScene() ? e.scene().findByName(object) : nullptr;
-    if (!g) return "no active object \"" + object + "\"";
-    Component* target = findComponentInTree(*g, comp);
-    if (!target) return "object \"" + object + "\" has no component \"" + comp + "\"";
-    return callOperation(*target, op, a.value("args", Json::array()), nullptr);
+    CallTarget t;
+    parseCallTarget(a["call"], t);
+    GameObject* g = findTarget(e, t.object);
+    if (!g) return "no active object \"" + t.object + "\"";
+    Component* target = findComponentInTree(*g, t.component);
+    if (!target) return "object \"" + t.object + "\" has no component \"" + t.component + "\"";
+    CallRefs refs(e);
+    Json result(Json::value_t::discarded);
+    auto err = callOperation(*target, t.operation, a.value("args", Json::array()), &refs, &result);
+    if (err.empty() && !result.is_discarded()) {
+      if (result.is_number_float() && !std::isfinite(result.get<double>())) result = nullptr;
+      out_ << line(Json{{"frame", frame_}, {"call", a["call"]}, {"returned", result}}) << "\n";
+    }
+    return err;
   }
   if (a.contains("set")) {
     Probe p;
@@ -150,7 +118,7 @@ void SimRunner::printValues(long frame, double time, const std::vector<Probe>& t
     if (v.is_number_float() && !std::isfinite(v.get<double>())) v = nullptr;
     values[p.text()] = v;
   }
-  out_ << Json{{"frame", frame}, {"time", time}, {"values", values}}.dump() << "\n";
+  out_ << line(Json{{"frame", frame}, {"time", time}, {"values", values}}) << "\n";
 }
 
 std::string SimRunner::run(const SimOptions& o) {
@@ -182,7 +150,7 @@ std::string SimRunner::run(const SimOptions& o) {
     if (app_.engine.quitRequested()) break;
   }
   app_.feedInput = nullptr;
-  out_ << Json{{"end", true}, {"frames", frame_}}.dump() << "\n";
+  out_ << line(Json{{"end", true}, {"frames", frame_}}) << "\n";
   return failure;
 }
 

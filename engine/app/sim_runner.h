@@ -3,15 +3,19 @@
 // whole-game tests drive it directly.
 //
 // Script: a JSON array of steps, each with "frame": F (0-based) or "time": T (seconds of
-// run time, F x dt) and one action, applied before that frame's input is processed:
+// run time, F x dt) and exactly one action, applied before that frame's input is processed:
 //   {"axis": NAME, "value": V}            virtual axis, held until changed
 //   {"button": NAME, "state": "down"|"up"} virtual button
 //   {"key": NAME, "state": "down"|"up"}
 //   {"pointer": "down"|"up"|"drag", "id": I, "x": X, "y": Y}  through the UI event system
-//   {"call": "OBJECT:Component.Operation", "args": [...]}
+//   {"call": "OBJECT:Component.Operation", "args": [...]}  OBJECT: tag=TAG, name=NAME or a
+//       name; an object argument is given the same way, an asset argument by asset name
 //   {"set": SPEC, "value": V}
 // Output lines: {"frame":F,"time":T,"values":{SPEC:value}} every N frames and after the
-// last; {"frame":F,"log":"text"} for each log message; finally {"end":true,"frames":F}.
+// last; {"frame":F,"log":"text"} for each log message (those logged before the run, as
+// the stores opened, first, as frame 0); {"frame":F,"call":C,"returned":V} for a call of
+// an operation that returns a value; finally {"end":true,"frames":F}. Text that is not
+// UTF-8 is printed with U+FFFD in place of the bad bytes.
 #pragma once
 
 #include <functional>
@@ -36,6 +40,14 @@ struct ScriptStep {
 
 // Parses and checks a script; false and `error` naming the step on bad input.
 bool parseScript(const Json& script, std::vector<ScriptStep>& steps, std::string& error);
+
+// "OBJECT:Component.Operation" split; false when it is not of that form.
+struct CallTarget {
+  std::string object, component, operation;
+};
+bool parseCallTarget(const std::string& text, CallTarget& out);
+// The active object named by "tag=TAG", "name=NAME" or a bare name; nullptr when none.
+GameObject* findTarget(Engine& engine, const std::string& spec);
 
 struct SimOptions {
   std::string scene;

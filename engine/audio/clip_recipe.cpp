@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/content_file.h"
+
 namespace sky {
 
 namespace {
@@ -269,7 +271,7 @@ std::optional<ClipRecipe> parseClipRecipe(std::string_view jsonText, std::string
   json j;
   try {
     j = json::parse(jsonText);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // syntax, or a number too large for a double
     r.fail("(syntax)", e.what());
     return std::nullopt;
   }
@@ -303,14 +305,14 @@ std::optional<ClipRecipe> parseClipRecipe(std::string_view jsonText, std::string
 
 ClipLoadResult loadClipRecipeFile(const std::string& path) {
   ClipLoadResult result;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    result.error = path + ": cannot be read";
+  // A recipe is a page of numbers; a file far larger is not one.
+  constexpr size_t kMaxRecipeBytes = 1u << 20;
+  std::string text;
+  if (auto err = readContentFile(path, kMaxRecipeBytes, text); !err.empty()) {
+    result.error = path + ": " + err;
     return result;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto recipe = parseClipRecipe(text.str(), path, &result.error);
+  auto recipe = parseClipRecipe(text, path, &result.error);
   if (!recipe) return result;
   size_t slash = path.find_last_of('/');
   std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);

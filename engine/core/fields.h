@@ -13,6 +13,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -62,8 +64,10 @@ struct FieldRef {
 class OpInvoker {
  public:
   virtual ~OpInvoker() = default;
-  // Returns an error text, empty on success.
-  virtual std::string invoke(const Json& args, RefContext* ctx) const = 0;
+  // Returns an error text, empty on success. `result`, when given, receives what the
+  // operation returned; it is left as it was for one that returns nothing (or nothing a
+  // codec can show).
+  virtual std::string invoke(const Json& args, RefContext* ctx, Json* result = nullptr) const = 0;
 };
 
 class Fields {
@@ -103,6 +107,17 @@ class Fields {
 
 // ---- codecs ---------------------------------------------------------------------------
 
+// A JSON number into a float or double field: values the type cannot hold are refused
+// (converting them would be undefined, and an infinity spreads through the physics).
+template <class T>
+std::string finiteNumber(T& v, const Json& j) {
+  const double x = j.get<double>();
+  if (!std::isfinite(x) || x > std::numeric_limits<T>::max() || x < -std::numeric_limits<T>::max())
+    return "number out of range";
+  v = static_cast<T>(x);
+  return {};
+}
+
 template <>
 struct FieldCodec<bool> {
   static constexpr const char* kName = "bool";
@@ -119,6 +134,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static constexpr const char* kName = "int";
   static Json read(T v, RefContext*) { return v; }
   static std::string write(T& v, const Json& j, RefContext*) {
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > std::numeric_limits<long long>::max())
+      return "integer out of range";
     if (j.is_number_integer()) {
       auto x = j.get<long long>();
       if (x < static_cast<long long>(std::numeric_limits<T>::min()) ||
@@ -148,8 +165,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static Json read(T v, RefContext*) { return v; }
   static std::string write(T& v, const Json& j, RefContext*) {
     if (!j.is_number()) return "expected a number";
-    v = j.get<T>();
-    return {};
+    return finiteNumber(v, j);
   }
 };
 
@@ -178,7 +194,7 @@ struct VecCodec {
       return "expected an array of " + std::to_string(N) + " numbers";
     for (int i = 0; i < N; ++i) {
       if (!j[i].is_number()) return "expected an array of " + std::to_string(N) + " numbers";
-      v[i] = j[i].get<float>();
+      if (auto err = finiteNumber(v[i], j[i]); !err.empty()) return err;
     }
     return {};
   }
@@ -275,20 +291,27 @@ struct FieldCodec<std::shared_ptr<T>> {
   }
 };
 
+// A return value a codec can show (the runner prints what an operation returned).
+template <class V>
+concept ShownResult = !std::is_void_v<V> && requires(const V& v, RefContext* c) {
+  FieldCodec<V>::read(v, c);
+};
+
 // The invoker behind Fields::op: decodes each argument with its codec, then calls.
 template <class C, class R, class... A>
 class MemberOpInvoker final : public OpInvoker {
  public:
   MemberOpInvoker(C* self, R (C::*fn)(A...)) : self_(self), fn_(fn) {}
-  std::string invoke(const Json& args, RefContext* ctx) const override {
+  std::string invoke(const Json& args, RefContext* ctx, Json* result) const override {
     if (!args.is_array() || args.size() != sizeof...(A))
       return "expects " + std::to_string(sizeof...(A)) + " argument(s)";
-    return call(args, ctx, std::index_sequence_for<A...>{});
+    return call(args, ctx, result, std::index_sequence_for<A...>{});
   }
 
  private:
   template <size_t... I>
-  std::string call(const Json& args, RefContext* ctx, std::index_sequence<I...>) const {
+  std::string call(const Json& args, RefContext* ctx, Json* result,
+                   std::index_sequence<I...>) const {
     std::tuple<std::remove_cvref_t<A>...> values{};
     std::string err;
     [[maybe_unused]] auto decode = [&](auto& value, const Json& j, size_t index) {
@@ -298,7 +321,13 @@ class MemberOpInvoker final : public OpInvoker {
     };
     (decode(std::get<I>(values), args[I], I), ...);
     if (!err.empty()) return err;
-    (self_->*fn_)(std::get<I>(values)...);
+    using Value = std::remove_cvref_t<R>;
+    if constexpr (ShownResult<Value>) {
+      const Value r = (self_->*fn_)(std::get<I>(values)...);
+      if (result) *result = FieldCodec<Value>::read(r, ctx);
+    } else {
+      (self_->*fn_)(std::get<I>(values)...);
+    }
     return {};
   }
   C* self_;

@@ -43,8 +43,8 @@ class FieldNames final : public Fields {
 
 class OneOp final : public Fields {
  public:
-  OneOp(std::string_view name, const Json* args, RefContext* ctx)
-      : name_(name), args_(args), ctx_(ctx) {}
+  OneOp(std::string_view name, const Json* args, RefContext* ctx, Json* result = nullptr)
+      : name_(name), args_(args), ctx_(ctx), result_(result) {}
   bool found = false;
   std::string error;
 
@@ -52,13 +52,14 @@ class OneOp final : public Fields {
   bool wants(std::string_view n) const override { return n == name_ && !found; }
   void visitOp(std::string_view, const OpInvoker& op) override {
     found = true;
-    if (args_) error = op.invoke(*args_, ctx_);
+    if (args_) error = op.invoke(*args_, ctx_, result_);
   }
 
  private:
   std::string_view name_;
   const Json* args_;
   RefContext* ctx_;
+  Json* result_;
 };
 
 }  // namespace
@@ -110,8 +111,9 @@ void writeFields(Component& c, const Json& values, RefContext* ctx,
   }
 }
 
-std::string callOperation(Component& c, std::string_view name, const Json& args, RefContext* ctx) {
-  OneOp op(name, &args, ctx);
+std::string callOperation(Component& c, std::string_view name, const Json& args, RefContext* ctx,
+                          Json* result) {
+  OneOp op(name, &args, ctx, result);
   c.describe(op);
   if (!op.found) return "unknown operation \"" + std::string(name) + "\"";
   return op.error;

@@ -42,7 +42,9 @@ void writeFields(Component& c, const Json& values, RefContext* ctx,
                  const std::function<void(const std::string&, const std::string&)>& onError,
                  std::string_view skip = {});
 // Calls a described operation with a JSON array of arguments; error text or empty.
-std::string callOperation(Component& c, std::string_view name, const Json& args, RefContext* ctx);
+// `result` receives the returned value; it is left as it was for an operation returning none.
+std::string callOperation(Component& c, std::string_view name, const Json& args, RefContext* ctx,
+                          Json* result = nullptr);
 bool hasOperation(Component& c, std::string_view name);
 
 }  // namespace sky

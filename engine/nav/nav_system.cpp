@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/content_file.h"
 #include "engine/core/engine.h"
 #include "engine/nav/nav_components.h"
 
@@ -86,11 +87,11 @@ std::string loadNavGeometry(const std::string& contentDir, const std::string& na
                             NavGeometry& out) {
   if (!isSafeAssetName(name)) return "navigation mesh name \"" + name + "\" is not a plain name";
   const std::string path = contentDir + "/navmesh/" + name + ".json";
-  std::ifstream in(path);
-  if (!in) return path + ": cannot be read";
-  std::stringstream text;
-  text << in.rdbuf();
-  const Json j = Json::parse(text.str(), nullptr, false);
+  constexpr size_t kMaxNavFileBytes = 64u << 20;
+  std::string text;
+  if (auto err = readContentFile(path, kMaxNavFileBytes, text); !err.empty())
+    return path + ": " + err;
+  const Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.value("pieces", Json()).is_array())
     return path + ": expected an object with \"pieces\"";
   NavGeometry g;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/content_file.h"
 #include "engine/core/log.h"
 
 namespace sky {
@@ -209,17 +210,18 @@ std::optional<EffectDesc> parseEffect(std::string_view text, const std::string& 
   return d;
 }
 
+// An effect is a few hundred bytes; anything near this is not one.
+constexpr size_t kMaxEffectFileBytes = 1u << 20;
+
 std::optional<EffectDesc> loadEffect(const std::string& dir, const std::string& name, Log& log,
                                      std::string* error) {
   const std::string path = dir + "/" + name + ".json";
-  std::ifstream in(path);
-  if (!in) {
-    report(path + ": cannot be read; effect \"" + name + "\" not loaded", log, error);
+  std::string text;
+  if (auto err = readContentFile(path, kMaxEffectFileBytes, text); !err.empty()) {
+    report(path + ": " + err + "; effect \"" + name + "\" not loaded", log, error);
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseEffect(text.str(), path, name, log, error);
+  return parseEffect(text, path, name, log, error);
 }
 
 int EffectLibrary::loadDirectory(const std::string& dir, Log& log) {

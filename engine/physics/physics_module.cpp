@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/content_file.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
@@ -21,12 +22,7 @@ constexpr size_t kMaxEntries = 4u << 20;     // vertices, indices or heights
 using Json = nlohmann::json;
 
 std::string readFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return path + ": cannot open";
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  if (text.size() > kMaxFileBytes) return path + ": larger than 64 MB";
+  if (auto err = readContentFile(path, kMaxFileBytes, text); !err.empty()) return path + ": " + err;
   return {};
 }
 

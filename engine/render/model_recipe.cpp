@@ -13,6 +13,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/content_file.h"
+
 namespace sky {
 
 namespace {
@@ -275,7 +277,7 @@ bool parseModelRecipe(std::string_view text, const std::string& source, ModelDat
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // syntax, or a number too large for a double
     log.error(source + ": not valid JSON: " + e.what());
     return false;
   }
@@ -323,15 +325,15 @@ bool parseModelRecipe(std::string_view text, const std::string& source, ModelDat
 }
 
 bool loadModelRecipe(const std::string& path, ModelData& out, Log& log) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    log.error("render: cannot read model recipe " + path);
+  // A recipe is a list of parts; a file far larger is not one.
+  constexpr size_t kMaxRecipeBytes = 4u << 20;
+  std::string text;
+  if (auto err = readContentFile(path, kMaxRecipeBytes, text); !err.empty()) {
+    log.error("render: cannot read model recipe " + path + ": " + err);
     out = ModelData{};
     return false;
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  return parseModelRecipe(text.str(), path, out, log);
+  return parseModelRecipe(text, path, out, log);
 }
 
 ModelData fallbackModel(const std::string& name) {

@@ -1,10 +1,12 @@
 #include "engine/scene/scene_loader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/core/content_file.h"
 #include "engine/core/fields_io.h"
 
 namespace sky {
@@ -37,6 +39,69 @@ bool nestingWithin(const std::string& text, int limit) {
   }
   return true;
 }
+
+// Walks the text again after a failed parse to say where it failed: the path of keys and
+// indices leading to the bad value ("objects[2].position[1]"), empty at the top level.
+class PathTracker final : public nlohmann::json_sax<Json> {
+ public:
+  std::string path() const {
+    std::string p;
+    for (auto& f : frames_) {
+      if (f.isArray) {
+        if (f.index > 0) p += "[" + std::to_string(f.index - 1) + "]";
+      } else if (!f.key.empty()) {
+        p += (p.empty() ? "" : ".") + f.key;
+      }
+    }
+    return p;
+  }
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t) override { return value(); }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override {
+    value();
+    frames_.push_back({false, {}, 0});
+    return true;
+  }
+  bool key(string_t& k) override {
+    frames_.back().key = k;
+    return true;
+  }
+  bool end_object() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    value();
+    frames_.push_back({true, {}, 0});
+    return true;
+  }
+  bool end_array() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    // The value being read when it failed is the next element of an array.
+    if (!frames_.empty() && frames_.back().isArray) ++frames_.back().index;
+    return false;
+  }
+
+ private:
+  struct Frame {
+    bool isArray;
+    std::string key;
+    size_t index;  // elements seen so far
+  };
+  bool value() {
+    if (!frames_.empty() && frames_.back().isArray) ++frames_.back().index;
+    return true;
+  }
+  std::vector<Frame> frames_;
+};
 
 struct LoadError {
   std::string text;
@@ -82,11 +147,21 @@ class FileRefs final : public AssetRefContext {
 // so that a reference may point at an object defined later in the file.
 class Builder {
  public:
-  Builder(Engine& e, Scene& s, std::string file)
-      : engine_(e), scene_(s), refs_(e, s), file_(std::move(file)) {}
+  Builder(Engine& e, Scene& s, std::string file, size_t& built, size_t maxObjects)
+      : engine_(e),
+        scene_(s),
+        refs_(e, s),
+        file_(std::move(file)),
+        built_(built),
+        maxObjects_(maxObjects) {}
+
+  // The first object made, the template root when building a template.
+  GameObject* root() const { return root_; }
 
   GameObject* object(const Json& j, Transform* parent, bool asTemplateRoot = false) {
     if (!j.is_object()) fail("", "", "an object entry must be a JSON object");
+    if (j.contains("name") && !j["name"].is_string()) fail("", "name", "expected a string");
+    if (j.contains("id") && !j["id"].is_string()) fail(j.value("name", ""), "id", "expected a string");
     const std::string name = j.value("name", std::string());
     GameObject* g = nullptr;
     if (j.contains("template")) {
@@ -94,6 +169,8 @@ class Builder {
       std::string err;
       GameObject* t = scene_.templateNamed(j["template"].get<std::string>(), &err);
       if (!t) fail(name, "template", err);
+      // Copies of copies multiply: the total is capped before the copy is made.
+      count(treeSize(*t), name);
       g = scene_.instantiate(*t, parent);
       // Placement in a file is local to the parent: the template's own values first,
       // then whatever the entry gives.
@@ -106,8 +183,10 @@ class Builder {
       if (j.contains("set")) overrides_.push_back({g, &j["set"]});
     } else {
       if (name.empty()) fail("", "name", "every object needs a \"name\"");
+      count(1, name);
       g = asTemplateRoot ? scene_.createTemplateRoot(name) : scene_.createObject(name, parent);
     }
+    if (!root_) root_ = g;
     const std::string& oname = g->name();
     static const char* kKnown[] = {"name",       "id",       "tag",      "layer",
                                    "active",     "position", "rotation", "scale",
@@ -195,6 +274,16 @@ class Builder {
   }
 
  private:
+  static size_t treeSize(GameObject& g) {
+    size_t n = 1;
+    for (auto* ch : g.transform().children()) n += treeSize(ch->gameObject());
+    return n;
+  }
+  void count(size_t n, const std::string& object) {
+    built_ += n;
+    if (built_ > maxObjects_)
+      fail(object, "", "more than " + std::to_string(maxObjects_) + " objects in one load");
+  }
   static Component* findInTree(GameObject& g, const std::string& type) {
     if (auto* c = g.getComponent(type)) return c;
     for (auto* ch : g.transform().children())
@@ -212,6 +301,9 @@ class Builder {
   Scene& scene_;
   FileRefs refs_;
   std::string file_;
+  size_t& built_;
+  size_t maxObjects_;
+  GameObject* root_ = nullptr;
   std::vector<std::pair<Component*, const Json*>> fields_;
   std::vector<std::pair<GameObject*, const Json*>> overrides_;
   std::vector<std::pair<GameObject*, bool>> pendingActive_;
@@ -231,8 +323,14 @@ bool parseJsonText(const std::string& text, const std::string& file, Json& out, 
   }
   try {
     out = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = file + ": malformed JSON: " + e.what();
+  } catch (const Json::exception& e) {
+    // A number too large for a double is reported by the parser like a syntax error.
+    PathTracker where;
+    Json::sax_parse(text, &where);
+    const std::string at = where.path();
+    const bool range = dynamic_cast<const Json::out_of_range*>(&e) != nullptr;
+    error = file + ":" + (at.empty() ? "" : " " + at + ":") +
+            (range ? " number out of range: " : " malformed JSON: ") + e.what();
     return false;
   }
   return true;
@@ -241,28 +339,38 @@ bool parseJsonText(const std::string& text, const std::string& file, Json& out, 
 bool readJsonFile(const std::string& path, Json& out, std::string& error,
                   const ContentLimits& limits) {
   const std::string file = fs::path(path).filename().string();
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec) {
-    error = file + ": cannot read (" + ec.message() + ")";
+  std::string text;
+  if (auto err = readContentFile(path, limits.maxFileBytes, text); !err.empty()) {
+    error = file + ": " + err;
     return false;
   }
-  if (size > limits.maxFileBytes) {
-    error = file + ": file is larger than " + std::to_string(limits.maxFileBytes) + " bytes";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (!in && !in.eof()) {
-    error = file + ": cannot read";
-    return false;
-  }
-  return parseJsonText(ss.str(), file, out, error, limits);
+  return parseJsonText(text, file, out, error, limits);
 }
 
 SceneLoader::SceneLoader(Engine& engine, std::string contentDir)
     : engine_(engine), contentDir_(std::move(contentDir)) {}
+
+namespace {
+
+// The project's numeric settings and the range each must lie in.
+struct ProjectNumber {
+  const char* key;
+  double min, max;
+  float Time::*field;
+};
+// A fixed step below 1e-4 s never drains the float accumulator; above 1 s physics tunnels.
+constexpr ProjectNumber kProjectNumbers[] = {
+    {"fixedDeltaTime", 1e-4, 1.0, &Time::fixedDeltaTime},
+};
+constexpr size_t kMaxTags = 1024, kMaxNameBytes = 128;
+
+bool plainIndex(const std::string& k, int& index) {
+  if (k.empty() || k.size() > 2 || !std::all_of(k.begin(), k.end(), ::isdigit)) return false;
+  index = std::stoi(k);
+  return true;
+}
+
+}  // namespace
 
 std::string SceneLoader::loadProject() {
   Json j;
@@ -273,25 +381,32 @@ std::string SceneLoader::loadProject() {
     if (!j["layers"].is_object()) return "project.json: layers: expected {\"INDEX\": NAME}";
     for (auto& [k, v] : j["layers"].items()) {
       int index = -1;
-      try {
-        index = std::stoi(k);
-      } catch (...) {
-      }
-      if (!v.is_string() || !engine_.layers.set(index, v.get<std::string>()))
+      if (!plainIndex(k, index) || !v.is_string() || v.get<std::string>().empty() ||
+          v.get<std::string>().size() > kMaxNameBytes || !engine_.layers.set(index, v))
         return "project.json: layers: bad entry \"" + k + "\"";
     }
   }
   if (j.contains("tags")) {
-    if (!j["tags"].is_array()) return "project.json: tags: expected an array of names";
+    if (!j["tags"].is_array() || j["tags"].size() > kMaxTags)
+      return "project.json: tags: expected an array of at most " + std::to_string(kMaxTags) +
+             " names";
     for (auto& t : j["tags"]) {
-      if (!t.is_string()) return "project.json: tags: expected an array of names";
+      if (!t.is_string() || t.get<std::string>().empty() ||
+          t.get<std::string>().size() > kMaxNameBytes)
+        return "project.json: tags: expected an array of names";
       engine_.tags.add(t.get<std::string>());
     }
   }
-  if (j.contains("fixedDeltaTime")) {
-    if (!j["fixedDeltaTime"].is_number() || j["fixedDeltaTime"].get<float>() <= 0)
-      return "project.json: fixedDeltaTime: expected a positive number";
-    engine_.time.fixedDeltaTime = j["fixedDeltaTime"].get<float>();
+  for (const ProjectNumber& n : kProjectNumbers) {
+    if (!j.contains(n.key)) continue;
+    const Json& v = j[n.key];
+    if (!v.is_number() || !(v.get<double>() >= n.min && v.get<double>() <= n.max)) {
+      std::ostringstream range;
+      range << n.min << " and " << n.max;
+      return std::string("project.json: ") + n.key + ": expected a number between " +
+             range.str();
+    }
+    engine_.time.*n.field = v.get<float>();
   }
   return {};
 }
@@ -309,10 +424,14 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& name, std::string& 
     error = "unknown scene \"" + name + "\"";
     return nullptr;
   }
-  std::ifstream in(contentDir_ + "/scenes/" + name + ".json", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return buildFromText(ss.str(), name + ".json", name, error);
+  std::string text;
+  if (auto err = readContentFile(contentDir_ + "/scenes/" + name + ".json", limits_.maxFileBytes,
+                                 text);
+      !err.empty()) {
+    error = name + ".json: " + err;
+    return nullptr;
+  }
+  return buildFromText(text, name + ".json", name, error);
 }
 
 std::unique_ptr<Scene> SceneLoader::buildFromText(const std::string& text, const std::string& file,
@@ -322,7 +441,13 @@ std::unique_ptr<Scene> SceneLoader::buildFromText(const std::string& text, const
   auto scene = engine_.createScene(name);
   scene->setTemplateLoader(
       [this](Scene& s, const std::string& n, std::string& e) { return loadTemplate(s, n, e); });
-  Builder b(engine_, *scene, file);
+  if (depth_ == 0) built_ = 0;
+  ++depth_;
+  struct Leave {
+    int& d;
+    ~Leave() { --d; }
+  } leave{depth_};
+  Builder b(engine_, *scene, file, built_, limits_.maxObjects);
   try {
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
       b.fail("", "objects", "a scene file is {\"objects\": [...]}");
@@ -330,6 +455,10 @@ std::unique_ptr<Scene> SceneLoader::buildFromText(const std::string& text, const
     b.writeFields();
   } catch (const LoadError& e) {
     error = e.text;
+    return nullptr;
+  } catch (const Json::exception& e) {
+    // Every value is checked before it is read; this is the last line of defence.
+    error = file + ": " + e.what();
     return nullptr;
   }
   return scene;
@@ -340,6 +469,15 @@ GameObject* SceneLoader::loadTemplate(Scene& scene, const std::string& name, std
     error = "bad template name \"" + name + "\"";
     return nullptr;
   }
+  // Templates load one another on first use, so a template that contains or refers to
+  // itself (at once or through others) would recurse without end: the chain is refused.
+  if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
+    std::string chain;
+    for (auto it = std::find(loading_.begin(), loading_.end(), name); it != loading_.end(); ++it)
+      chain += *it + " -> ";
+    error = "template cycle: " + chain + name;
+    return nullptr;
+  }
   const std::string file = name + ".json";
   Json j;
   if (!readJsonFile(contentDir_ + "/templates/" + file, j, error, limits_)) {
@@ -347,16 +485,24 @@ GameObject* SceneLoader::loadTemplate(Scene& scene, const std::string& name, std
       error = "unknown template \"" + name + "\"";
     return nullptr;
   }
-  Builder b(engine_, scene, file);
+  if (depth_ == 0) built_ = 0;
+  ++depth_;
+  loading_.push_back(name);
+  Builder b(engine_, scene, file, built_, limits_.maxObjects);
   GameObject* root = nullptr;
   try {
     root = b.object(j, nullptr, true);
     b.writeFields();
   } catch (const LoadError& e) {
     error = e.text;
-    if (root) scene.destroy(root);
-    return nullptr;
+    root = nullptr;
+  } catch (const Json::exception& e) {
+    error = file + ": " + e.what();
+    root = nullptr;
   }
+  loading_.pop_back();
+  --depth_;
+  if (!root && b.root()) scene.destroy(b.root());
   return root;
 }
 

@@ -12,13 +12,15 @@
 // {"ref": "NAME-OR-ID"} for an object of the same file, {"template": "NAME"} for a
 // template root, and a plain string for an asset.
 //
-// Loading is all or nothing: any error (malformed JSON, unknown component, field, tag or
-// layer, wrong type, dangling reference, a file too large or nested too deeply) names the
+// Loading is all or nothing: any error (malformed JSON, a number out of range, unknown
+// component, field, tag or layer, wrong type, dangling reference, a template that contains
+// or refers to itself, a file too large, not a regular file or nested too deeply) names the
 // file, the object and the field, and nothing of the scene is kept.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -27,6 +29,9 @@ namespace sky {
 struct ContentLimits {
   size_t maxFileBytes = 8u << 20;
   int maxNesting = 96;  // JSON brackets; object trees are far shallower
+  // Objects one scene or template load may make, template copies included (a template of
+  // ten copies of a template of ten copies... grows as a power).
+  size_t maxObjects = 200000;
 };
 
 class SceneLoader {
@@ -50,6 +55,9 @@ class SceneLoader {
   Engine& engine_;
   std::string contentDir_;
   ContentLimits limits_;
+  std::vector<std::string> loading_;  // templates being loaded, outermost first
+  size_t built_ = 0;                  // objects made by the load in progress
+  int depth_ = 0;                     // scene and template loads in progress
 };
 
 // Reads a whole content file with the size and nesting caps; error names the file.

@@ -187,18 +187,36 @@ namespace {
 // Whether a failure with this result code says the file's content is unusable (move it
 // aside) rather than that the machine is in trouble for now (busy, out of space: leave the
 // file alone).
+// A file that cannot be opened or written (permissions, a read-only mount) is not bad: it
+// may hold everything the player saved.
 bool contentIsBad(int rc) {
   switch (rc) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
     case SQLITE_ERROR:  // the tables are not the ones this store expects
       return true;
     default:
       return false;
   }
+}
+
+// The first bytes of a rollback journal that holds a transaction to undo.
+bool hasJournalHeader(const std::string& file) {
+  static constexpr unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  unsigned char head[8] = {};
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  size_t got = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return got == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
+// Whether this process may change the file: both the file and its folder (the journal is
+// made beside it) must be writable.
+bool writable(const std::string& file) {
+  fs::path parent = fs::path(file).parent_path();
+  if (parent.empty()) parent = ".";
+  return access(file.c_str(), W_OK) == 0 && access(parent.c_str(), W_OK) == 0;
 }
 
 bool hasSqliteHeader(const std::string& file) {
@@ -238,6 +256,12 @@ bool Database::openFile(const std::string& file, std::string* cause, bool* conte
     *contentBad = true;
     return false;
   }
+  if (existed && !writable(file)) return openReadOnly(file, cause, contentBad);
+  // SQLite rolls a leftover journal back, or deletes one that holds nothing valid, on the
+  // first read: either way the log says so, for it changes what the file holds.
+  const std::string journal = file + "-journal";
+  const bool journalBefore = existed && fs::exists(journal, ec);
+  const bool journalValid = journalBefore && hasJournalHeader(journal);
   int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int code, std::string text) {
     *cause = std::move(text);
@@ -246,7 +270,10 @@ bool Database::openFile(const std::string& file, std::string* cause, bool* conte
   };
   if (rc != SQLITE_OK) return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
   sqlite3_busy_timeout(db_, 2000);
-  if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "file is read-only");
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    close();
+    return openReadOnly(file, cause, contentBad);
+  }
 
   // The header is read here: a file that is not a database fails on the first pragma.
   for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"}) {
@@ -259,6 +286,10 @@ bool Database::openFile(const std::string& file, std::string* cause, bool* conte
     std::string verdict = check.columnText(0);
     if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check failed: " + verdict);
   }
+  if (journalBefore && !fs::exists(journal, ec))
+    log_.warning(what_ + " \"" + file + "\": " +
+                 (journalValid ? "an interrupted write was rolled back from its journal"
+                               : "a leftover journal that held no valid transaction was deleted"));
   if (sqlite3_exec(db_, schema_.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
     return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
   for (const std::string& probe : probes_) {
@@ -266,6 +297,48 @@ bool Database::openFile(const std::string& file, std::string* cause, bool* conte
     if (!s.ok())
       return fail(SQLITE_ERROR, std::string("unexpected tables: ") + sqlite3_errmsg(db_));
   }
+  return true;
+}
+
+bool Database::openReadOnly(const std::string& file, std::string* cause, bool* contentBad) {
+  *contentBad = false;
+  close();
+  auto fail = [&](int code, std::string text) {
+    *cause = std::move(text);
+    *contentBad = contentIsBad(code);
+    close();
+    return false;
+  };
+  sqlite3* disk = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &disk, SQLITE_OPEN_READONLY, nullptr);
+  db_ = disk;
+  if (rc != SQLITE_OK) return fail(SQLITE_CANTOPEN, disk ? sqlite3_errmsg(disk) : sqlite3_errstr(rc));
+  {
+    Statement check(db_, "PRAGMA quick_check");
+    if (!check.step()) return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
+    std::string verdict = check.columnText(0);
+    if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check failed: " + verdict);
+  }
+  // The values are copied into memory: the game plays with them, and changes live there.
+  sqlite3* memory = nullptr;
+  if (sqlite3_open(":memory:", &memory) != SQLITE_OK) {
+    sqlite3_close_v2(memory);
+    return fail(SQLITE_NOMEM, "cannot copy it into memory");
+  }
+  sqlite3_backup* copy = sqlite3_backup_init(memory, "main", db_, "main");
+  rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(memory);
+  sqlite3_backup_finish(copy);
+  close();
+  db_ = memory;
+  if (rc != SQLITE_DONE) return fail(rc, "cannot copy it into memory: " + lastError());
+  if (sqlite3_exec(db_, schema_.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail(SQLITE_NOMEM, lastError());
+  for (const std::string& probe : probes_) {
+    Statement s(db_, probe);
+    // Not ours, but it cannot be moved aside or replaced either: leave it be.
+    if (!s.ok()) return fail(SQLITE_READONLY, std::string("unexpected tables: ") + lastError());
+  }
+  readOnly_ = true;
   return true;
 }
 
@@ -285,7 +358,11 @@ void Database::open() {
   std::string cause;
   bool bad = false;
   if (openFile(path_, &cause, &bad)) {
-    persistent_ = true;
+    persistent_ = !readOnly_;
+    if (readOnly_)
+      log_.warning(what_ + " \"" + path_ +
+                   "\" is read-only: its values are used, but changes are kept for this run only "
+                   "and will not be saved");
     return;
   }
   close();
@@ -328,6 +405,11 @@ void Database::recover(const std::string& cause) {
 }
 
 bool Database::write(std::string_view action, const std::function<bool()>& body) {
+  if (readOnly_ && !toldReadOnly_) {
+    toldReadOnly_ = true;
+    log_.warning(what_ + " \"" + path_ + "\": the file is read-only, so this change (" +
+                 std::string(action) + ") and later ones will not be saved");
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!db_) return false;
     bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -2,8 +2,12 @@
 // store), opened so that it never fails and every write is durable when it returns.
 //
 // Opening: the folder is created if needed; the file is checked (PRAGMA quick_check) and its
-// tables are created or probed. A file that cannot be opened, is corrupt or does not hold the
-// expected tables is moved aside unchanged, byte for byte, under a name no file has
+// tables are created or probed. A healthy file that cannot be written (permissions, a
+// read-only mount) is opened read-only: its values are copied into memory, the log warns
+// that changes will not be saved (once more at the first change) and nothing on disk is
+// touched. A leftover journal that SQLite rolls back or deletes is logged. A file that
+// fails the integrity check, is not a database or does not hold the expected tables is
+// moved aside unchanged, byte for byte, under a name no file has
 // ("<file>.corrupt-<UTC date-time>-<n>", together with any "-journal"/"-wal"/"-shm" side
 // file), the log gets an error naming the file and the cause, and the store starts empty in
 // a fresh file. When even that fails (unwritable folder, file locked by another process) the
@@ -99,6 +103,8 @@ class Database {
 
   // False when the store lives in memory for this run (nothing reaches the disk).
   bool persistent() const { return persistent_; }
+  // True when the store holds the values of a file it may not change (see above).
+  bool readOnly() const { return readOnly_; }
   const std::string& path() const { return path_; }
   // Where the last unusable file was moved to; empty when none was.
   const std::string& movedAsidePath() const { return movedAside_; }
@@ -106,6 +112,7 @@ class Database {
  private:
   void open();
   bool openFile(const std::string& file, std::string* cause, bool* contentBad);
+  bool openReadOnly(const std::string& file, std::string* cause, bool* contentBad);
   void openInMemory();
   void close();
   void recover(const std::string& cause);
@@ -119,6 +126,8 @@ class Database {
   Log& log_;
   sqlite3* db_ = nullptr;
   bool persistent_ = false;
+  bool readOnly_ = false;
+  bool toldReadOnly_ = false;
   std::string movedAside_;
 };
 

@@ -3,8 +3,9 @@
 // created and writes at every change; each set/delete is on disk when the call returns.
 //
 // A key holds one kind of value, the kind of its last write: getInt on a key holding a string
-// (or getString on an int) returns the default, as does a missing key. A store that cannot be
-// opened or is corrupt is moved aside unchanged and replaced by a fresh one (see database.h);
+// (or getString on an int) returns the default, as does a missing key. A store that is corrupt
+// or not a database is moved aside unchanged and replaced by a fresh one; one that can be
+// read but not written keeps its values and this run's changes in memory (see database.h);
 // the store never throws and never crashes the game. Main thread only.
 #pragma once
 
@@ -35,6 +36,8 @@ class SettingsStore {
 
   // False when the store lives in memory for this run (see the log for why).
   bool persistent() const { return db_.persistent(); }
+  // True when the file could be read but not written: changes last for this run only.
+  bool readOnly() const { return db_.readOnly(); }
   const std::string& path() const { return db_.path(); }
   // Where an unusable store file was moved to; empty when none was.
   const std::string& movedAsidePath() const { return db_.movedAsidePath(); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -211,6 +212,125 @@ TEST(SettingsStore, UnwritableFolderKeepsTheStoreInMemoryAndSaysSo) {
   // The run goes on: values set now are read back until the game exits.
   EXPECT_TRUE(store.setString("SaveGame", "10|1"));
   EXPECT_EQ(store.getString("SaveGame"), "10|1");
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+// Permissions bind an ordinary user only: a test run as root drops to "nobody" while the
+// store opens, as the player's game would meet a file it may not write.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() {
+    if (geteuid() == 0) dropped_ = seteuid(65534) == 0;
+  }
+  ~AsOrdinaryUser() {
+    if (dropped_) EXPECT_EQ(seteuid(0), 0);
+  }
+  bool ok() const { return geteuid() != 0; }
+
+ private:
+  bool dropped_ = false;
+};
+
+int countMentions(const Log& log, const std::string& fragment) {
+  int n = 0;
+  for (const LogMessage& m : log.messages()) n += m.text.find(fragment) != std::string::npos;
+  return n;
+}
+
+TEST(SettingsStore, AReadOnlyStoreKeepsEveryValueMovesNothingAsideAndSaysSoOnce) {
+  struct Case {
+    const char* what;
+    fs::perms file, folder;
+  };
+  const Case cases[] = {
+      {"a read-only file", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+       fs::perms::all},
+      {"a read-only folder", fs::perms::all, fs::perms::owner_read | fs::perms::owner_exec |
+                                                 fs::perms::group_read | fs::perms::group_exec |
+                                                 fs::perms::others_read | fs::perms::others_exec},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    const std::string path = settingsPath(dir.path());
+    {
+      Log log;
+      SettingsStore store(path, log);
+      store.setInt("Control Setting", 3);
+      store.setString("SaveGame", "1200|4");
+    }
+    const std::string before = readBytes(path);
+    fs::permissions(path, c.file);
+    fs::permissions(dir.path(), c.folder);
+    Log log;
+    {
+      AsOrdinaryUser user;
+      if (!user.ok()) GTEST_SKIP() << "cannot drop root to test permissions";
+      SettingsStore store(path, log);
+      EXPECT_TRUE(store.readOnly());
+      EXPECT_FALSE(store.persistent());
+      EXPECT_TRUE(store.movedAsidePath().empty());
+      EXPECT_EQ(store.getInt("Control Setting"), 3);
+      EXPECT_EQ(store.getString("SaveGame"), "1200|4");
+      // The run plays on with its changes; the player is told once they will not last.
+      EXPECT_TRUE(store.setInt("Control Setting", 1));
+      EXPECT_TRUE(store.setInt("Quality Index", 2));
+      EXPECT_EQ(store.getInt("Control Setting"), 1);
+      EXPECT_EQ(store.getInt("Quality Index"), 2);
+      EXPECT_EQ(countMentions(log, "is read-only"), 1);
+      EXPECT_EQ(countMentions(log, "will not be saved"), 2);  // at opening and at the first change
+      EXPECT_FALSE(logHasError(log));
+    }
+    fs::permissions(dir.path(), fs::perms::all);
+    EXPECT_EQ(readBytes(path), before);
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1) << "nothing was moved aside or added";
+  }
+}
+
+TEST(SettingsStore, AnUnreadableStoreIsLeftUntouched) {
+  TempFolder dir;
+  const std::string path = settingsPath(dir.path());
+  {
+    Log log;
+    SettingsStore(path, log).setInt("Quality Index", 2);
+  }
+  const std::string before = readBytes(path);
+  fs::permissions(path, fs::perms::none);
+  Log log;
+  {
+    AsOrdinaryUser user;
+    if (!user.ok()) GTEST_SKIP() << "cannot drop root to test permissions";
+    SettingsStore store(path, log);
+    EXPECT_TRUE(store.movedAsidePath().empty());
+    EXPECT_TRUE(log.contains("left untouched"));
+  }
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readBytes(path), before);
+}
+
+TEST(SettingsStore, ALeftoverJournalThatSQLiteDeletesIsLogged) {
+  TempFolder dir;
+  const std::string path = settingsPath(dir.path());
+  {
+    Log log;
+    SettingsStore(path, log).setInt("Quality Index", 2);
+  }
+  writeBytes(path + "-journal", std::string(600, 'g'));
+  Log log;
+  SettingsStore store(path, log);
+  EXPECT_EQ(store.getInt("Quality Index"), 2);
+  EXPECT_TRUE(store.movedAsidePath().empty());
+  if (!fs::exists(path + "-journal"))
+    EXPECT_TRUE(log.contains("a leftover journal that held no valid transaction was deleted"));
+  else
+    EXPECT_FALSE(log.contains("journal"));
 }
 
 }  // namespace
