@@ -42,7 +42,9 @@ if [ -d tests/fuzz ]; then
     work="$(mktemp -d)"
     [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
     echo "== fuzz $(basename "$f") (30 s)"
-    "$f" -max_total_time=30 -timeout=5 "$work" >/dev/null 2>"$work.log" || { tail -40 "$work.log"; exit 1; }
+    # Entropic scheduling costs the scene loader's target nine tenths of its speed (its
+    # parser leaves tens of thousands of features); plain scheduling finds as much here.
+    "$f" -max_total_time=30 -timeout=5 -entropic=0 "$work" >/dev/null 2>"$work.log" || { tail -40 "$work.log"; exit 1; }
     rm -rf "$work" "$work.log"
   done < <(find "$FUZZ" -type f -executable -name 'fuzz_*' | sort)
 fi

@@ -8,8 +8,8 @@
 // scene, a bad scene file, a bad script or a screenshot that could not be written.
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>

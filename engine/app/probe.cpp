@@ -52,7 +52,8 @@ bool Probe::parse(const std::string& text, Probe& out, std::string& error) {
     rest = bare ? text : text.substr(text.find('=') + 1);
     const auto colon = rest.rfind(':');
     if (colon == std::string::npos || colon == 0) {
-      error = "expected " + (bare ? std::string("OBJECT") : text.substr(0, text.find('=')) + "=TARGET") +
+      error = "expected " +
+              (bare ? std::string("OBJECT") : text.substr(0, text.find('=')) + "=TARGET") +
               ":Component.field in \"" + text + "\"";
       return false;
     }

@@ -48,8 +48,9 @@ SimRunner::SimRunner(App& app, std::ostream& out) : app_(app), out_(out) {
   // read-only) comes first, as frame 0, so that nothing said before the run is lost.
   for (const LogMessage& m : app_.log.messages())
     out_ << line(Json{{"frame", 0}, {"log", m.text}}) << "\n";
-  app_.log.addListener(
-      [this](const LogMessage& m) { out_ << line(Json{{"frame", frame_}, {"log", m.text}}) << "\n"; });
+  app_.log.addListener([this](const LogMessage& m) {
+    out_ << line(Json{{"frame", frame_}, {"log", m.text}}) << "\n";
+  });
 }
 
 std::string SimRunner::apply(const Json& a) {
@@ -102,7 +103,10 @@ std::string SimRunner::apply(const Json& a) {
     std::string err;
     Probe::parse(a["set"], p, err);
     if (p.kind() == Probe::Kind::Axis) {
-      if (!a["value"].is_number()) return "an axis takes a number";
+      const Json& v = a["value"];
+      if (!v.is_number() || !std::isfinite(v.get<double>()) ||
+          std::abs(v.get<double>()) > std::numeric_limits<float>::max())
+        return "an axis takes a number";
       return apply(Json{{"axis", p.target()}, {"value", a["value"]}});
     }
     return p.write(e, a["value"]);

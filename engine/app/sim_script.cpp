@@ -17,8 +17,8 @@ struct ActionKind {
 };
 const std::vector<ActionKind>& actionKinds() {
   static const std::vector<ActionKind> kinds = {
-      {"axis", {"value"}},         {"button", {"state"}},     {"key", {"state"}},
-      {"pointer", {"id", "x", "y"}}, {"call", {"args"}}, {"set", {"value"}},
+      {"axis", {"value"}},           {"button", {"state"}}, {"key", {"state"}},
+      {"pointer", {"id", "x", "y"}}, {"call", {"args"}},    {"set", {"value"}},
   };
   return kinds;
 }
@@ -34,7 +34,8 @@ std::string checkAction(const Json& a) {
   const ActionKind* kind = nullptr;
   for (const ActionKind& k : actionKinds()) {
     if (!a.contains(k.key)) continue;
-    if (kind) return std::string("one action per step (found \"") + kind->key + "\" and \"" + k.key + "\")";
+    if (kind)
+      return std::string("one action per step (found \"") + kind->key + "\" and \"" + k.key + "\")";
     kind = &k;
   }
   if (!kind) return "no action (axis, button, key, pointer, call or set)";
@@ -55,8 +56,9 @@ std::string checkAction(const Json& a) {
   if (a.contains("pointer")) {
     const bool kind = str("pointer") &&
                       (a["pointer"] == "down" || a["pointer"] == "up" || a["pointer"] == "drag");
-    const bool id = !a.contains("id") || (a["id"].is_number_integer() && a["id"].get<long long>() >= 0 &&
-                                          a["id"].get<long long>() <= 1000);
+    const bool id =
+        !a.contains("id") || (a["id"].is_number_integer() && a["id"].get<long long>() >= 0 &&
+                              a["id"].get<long long>() <= 1000);
     return kind && num("x") && num("y") && id
                ? ""
                : "pointer needs \"down\"|\"up\"|\"drag\", \"x\", \"y\" and an integer \"id\" "
@@ -117,9 +119,10 @@ bool parseScript(const Json& script, std::vector<ScriptStep>& steps, std::string
     step.index = i;
     // Far beyond any run, but small enough that frame x dt stays exact.
     constexpr long long kMaxFrame = 1LL << 40;
-    const bool frame = s.contains("frame") && s["frame"].is_number_integer() &&
-                       s["frame"].get<long long>() >= 0 && s["frame"].get<long long>() <= kMaxFrame &&
-                       !(s["frame"].is_number_unsigned() && s["frame"].get<unsigned long long>() > kMaxFrame);
+    const bool frame =
+        s.contains("frame") && s["frame"].is_number_integer() && s["frame"].get<long long>() >= 0 &&
+        s["frame"].get<long long>() <= kMaxFrame &&
+        !(s["frame"].is_number_unsigned() && s["frame"].get<unsigned long long>() > kMaxFrame);
     const bool time = s.contains("time") && s["time"].is_number() &&
                       std::isfinite(s["time"].get<double>()) && s["time"].get<double>() >= 0;
     if (s.contains("frame") && s.contains("time")) {

@@ -13,11 +13,11 @@ std::string readContentFile(const std::string& path, size_t maxBytes, std::strin
   text.clear();
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::string("cannot read (") + std::strerror(errno) + ")";
+  if (fd < 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
   struct stat st {};
   std::string error;
   if (::fstat(fd, &st) != 0) {
-    error = std::string("cannot read (") + std::strerror(errno) + ")";
+    error = std::string("cannot be read (") + std::strerror(errno) + ")";
   } else if (!S_ISREG(st.st_mode)) {
     error = "not a regular file";
   } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
@@ -33,7 +33,7 @@ std::string readContentFile(const std::string& path, size_t maxBytes, std::strin
       const ssize_t n = ::read(fd, into, want);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        error = std::string("cannot read (") + std::strerror(errno) + ")";
+        error = std::string("cannot be read (") + std::strerror(errno) + ")";
         break;
       }
       if (n == 0) {

@@ -12,7 +12,7 @@
 namespace sky {
 
 // Reads `path` into `text`. Returns empty on success, otherwise why it was refused
-// ("not a regular file", "file is larger than N bytes", "cannot read (REASON)"); the
+// ("not a regular file", "file is larger than N bytes", "cannot be read (REASON)"); the
 // caller puts the file's name in front.
 std::string readContentFile(const std::string& path, size_t maxBytes, std::string& text);
 

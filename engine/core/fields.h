@@ -134,7 +134,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static constexpr const char* kName = "int";
   static Json read(T v, RefContext*) { return v; }
   static std::string write(T& v, const Json& j, RefContext*) {
-    if (j.is_number_unsigned() && j.get<unsigned long long>() > std::numeric_limits<long long>::max())
+    constexpr auto kWidest = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > kWidest)
       return "integer out of range";
     if (j.is_number_integer()) {
       auto x = j.get<long long>();

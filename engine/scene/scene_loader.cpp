@@ -161,7 +161,8 @@ class Builder {
   GameObject* object(const Json& j, Transform* parent, bool asTemplateRoot = false) {
     if (!j.is_object()) fail("", "", "an object entry must be a JSON object");
     if (j.contains("name") && !j["name"].is_string()) fail("", "name", "expected a string");
-    if (j.contains("id") && !j["id"].is_string()) fail(j.value("name", ""), "id", "expected a string");
+    if (j.contains("id") && !j["id"].is_string())
+      fail(j.value("name", ""), "id", "expected a string");
     const std::string name = j.value("name", std::string());
     GameObject* g = nullptr;
     if (j.contains("template")) {
@@ -365,7 +366,8 @@ constexpr ProjectNumber kProjectNumbers[] = {
 constexpr size_t kMaxTags = 1024, kMaxNameBytes = 128;
 
 bool plainIndex(const std::string& k, int& index) {
-  if (k.empty() || k.size() > 2 || !std::all_of(k.begin(), k.end(), ::isdigit)) return false;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (k.empty() || k.size() > 2 || !std::all_of(k.begin(), k.end(), digit)) return false;
   index = std::stoi(k);
   return true;
 }
@@ -382,7 +384,8 @@ std::string SceneLoader::loadProject() {
     for (auto& [k, v] : j["layers"].items()) {
       int index = -1;
       if (!plainIndex(k, index) || !v.is_string() || v.get<std::string>().empty() ||
-          v.get<std::string>().size() > kMaxNameBytes || !engine_.layers.set(index, v))
+          v.get<std::string>().size() > kMaxNameBytes ||
+          !engine_.layers.set(index, v.get<std::string>()))
         return "project.json: layers: bad entry \"" + k + "\"";
     }
   }
@@ -403,8 +406,7 @@ std::string SceneLoader::loadProject() {
     if (!v.is_number() || !(v.get<double>() >= n.min && v.get<double>() <= n.max)) {
       std::ostringstream range;
       range << n.min << " and " << n.max;
-      return std::string("project.json: ") + n.key + ": expected a number between " +
-             range.str();
+      return std::string("project.json: ") + n.key + ": expected a number between " + range.str();
     }
     engine_.time.*n.field = v.get<float>();
   }
@@ -425,8 +427,8 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& name, std::string& 
     return nullptr;
   }
   std::string text;
-  if (auto err = readContentFile(contentDir_ + "/scenes/" + name + ".json", limits_.maxFileBytes,
-                                 text);
+  if (auto err =
+          readContentFile(contentDir_ + "/scenes/" + name + ".json", limits_.maxFileBytes, text);
       !err.empty()) {
     error = name + ".json: " + err;
     return nullptr;

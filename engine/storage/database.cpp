@@ -216,7 +216,9 @@ bool hasJournalHeader(const std::string& file) {
 bool writable(const std::string& file) {
   fs::path parent = fs::path(file).parent_path();
   if (parent.empty()) parent = ".";
-  return access(file.c_str(), W_OK) == 0 && access(parent.c_str(), W_OK) == 0;
+  // AT_EACCESS: as the process acts (its effective ids), as SQLite's own opens will.
+  return faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 &&
+         faccessat(AT_FDCWD, parent.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 bool hasSqliteHeader(const std::string& file) {
@@ -312,7 +314,8 @@ bool Database::openReadOnly(const std::string& file, std::string* cause, bool* c
   sqlite3* disk = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &disk, SQLITE_OPEN_READONLY, nullptr);
   db_ = disk;
-  if (rc != SQLITE_OK) return fail(SQLITE_CANTOPEN, disk ? sqlite3_errmsg(disk) : sqlite3_errstr(rc));
+  if (rc != SQLITE_OK)
+    return fail(SQLITE_CANTOPEN, disk ? sqlite3_errmsg(disk) : sqlite3_errstr(rc));
   {
     Statement check(db_, "PRAGMA quick_check");
     if (!check.step()) return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));

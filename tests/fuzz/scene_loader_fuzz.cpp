@@ -65,7 +65,8 @@ std::vector<std::string> sections(const std::string& text) {
   size_t at = 0;
   while (at <= text.size()) {
     const size_t end = text.find('\n', at);
-    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const std::string line =
+        text.substr(at, end == std::string::npos ? std::string::npos : end - at);
     if (line == "----" && out.size() < 8)
       out.emplace_back();
     else
@@ -78,7 +79,8 @@ std::vector<std::string> sections(const std::string& text) {
 
 const std::string& contentDir() {
   static const std::string dir = [] {
-    std::string d = std::filesystem::temp_directory_path() / ("skyswat-fuzz-scene-" + std::to_string(getpid()));
+    std::string d =
+        std::filesystem::temp_directory_path() / ("skyswat-fuzz-scene-" + std::to_string(getpid()));
     std::filesystem::create_directories(d + "/templates");
     std::ofstream(d + "/project.json")
         << R"({"layers": {"0": "Default", "8": "Ground"}, "tags": ["Player", "Enemy"]})";
@@ -93,9 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 64 * 1024) return 0;
   const auto parts = sections(std::string(reinterpret_cast<const char*>(data), size));
   const std::string& dir = contentDir();
-  for (int i = 0; i < 8; ++i) std::filesystem::remove(dir + "/templates/T" + std::to_string(i) + ".json");
+  for (int i = 0; i < 8; ++i)
+    std::filesystem::remove(dir + "/templates/T" + std::to_string(i) + ".json");
   for (size_t i = 1; i < parts.size(); ++i)
-    std::ofstream(dir + "/templates/T" + std::to_string(i - 1) + ".json", std::ios::binary) << parts[i];
+    std::ofstream(dir + "/templates/T" + std::to_string(i - 1) + ".json", std::ios::binary)
+        << parts[i];
 
   sky::Log log;
   sky::Engine engine{log};

@@ -39,11 +39,14 @@ inline const std::vector<HostileFile>& hostileFiles() {
          std::filesystem::resize_file(p, 1ull << 30);
        }},
       {"a number too large for a double", "",
-       [](const std::string& p) { writeText(p, R"({"name": "N", "x": 1e309, "parts": [1e309]})"); }},
+       [](const std::string& p) {
+         writeText(p, R"({"name": "N", "x": 1e309, "parts": [1e309]})");
+       }},
       {"bytes that are not UTF-8", "",
        [](const std::string& p) { writeText(p, "{\"name\": \"\xff\xfe\", \"\xc3\": 1}"); }},
       {"an empty file", "", [](const std::string& p) { writeText(p, ""); }},
-      {"a cut-off file", "", [](const std::string& p) { writeText(p, R"({"name": "N", "x": [1, )"); }},
+      {"a cut-off file", "",
+       [](const std::string& p) { writeText(p, R"({"name": "N", "x": [1, )"); }},
   };
   return cases;
 }

@@ -1,5 +1,7 @@
 // Clip recipes: the game's recipes load and loop cleanly, synthesis follows the recipe, and
 // bad recipes are refused with the file and the field named.
+#include "engine/audio/clip_recipe.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,8 @@
 #include <fstream>
 #include <set>
 
-#include "engine/audio/clip_recipe.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/hostile_files.h"
 
 namespace sky {
 namespace {
@@ -190,6 +193,17 @@ TEST(ClipRecipe, FilesAreNamedByStemAndErrorsNameTheFile) {
   EXPECT_FALSE(missing.clip);
   EXPECT_NE(missing.error.find("absent.json: cannot be read"), std::string::npos);
   std::filesystem::remove_all(dir);
+}
+
+TEST(ClipRecipe, HostileFilesAreRefusedWithTheFileNamedNeverReadWhole) {
+  for (const auto& h : test::hostileFiles()) {
+    sky::testing::TempFolder dir;
+    h.make(dir.file("bad.json"));
+    ClipLoadResult r = loadClipRecipeFile(dir.file("bad.json"));
+    EXPECT_FALSE(r.clip) << h.what;
+    EXPECT_NE(r.error.find("bad.json"), std::string::npos) << h.what << ": " << r.error;
+    EXPECT_NE(r.error.find(h.mentions), std::string::npos) << h.what << ": " << r.error;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/hostile_files.h"
 
 namespace sky {
 namespace {
@@ -89,6 +91,18 @@ TEST(EffectFiles, UnreadableFilesAreRefused) {
   EffectLibrary lib;
   EXPECT_EQ(lib.loadDirectory("no/such/folder", log), 0);
   EXPECT_TRUE(log.contains("no/such/folder: cannot list effects"));
+}
+
+TEST(EffectFiles, HostileFilesAreRefusedWithTheFileNamedNeverReadWhole) {
+  for (const auto& h : test::hostileFiles()) {
+    sky::testing::TempFolder dir;
+    h.make(dir.file("bad.json"));
+    Log log;
+    std::string error;
+    EXPECT_FALSE(loadEffect(dir.path(), "bad", log, &error).has_value()) << h.what;
+    EXPECT_NE(error.find("bad.json"), std::string::npos) << h.what << ": " << error;
+    EXPECT_NE(error.find(h.mentions), std::string::npos) << h.what << ": " << error;
+  }
 }
 
 }  // namespace

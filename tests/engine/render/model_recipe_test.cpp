@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/hostile_files.h"
+
 namespace sky {
 namespace {
 
@@ -107,6 +111,20 @@ TEST(ModelRecipe, HeightFieldPartKeepsItsField) {
   ASSERT_NE(ground->heightField, nullptr);
   EXPECT_NEAR(ground->heightField->heightAt(0, 0), 2.0f, 1e-3f);
   EXPECT_EQ(ground->mesh.triangleCount(), 200u);
+}
+
+TEST(ModelRecipe, HostileFilesAreRefusedWithTheFileNamedNeverReadWhole) {
+  for (const auto& h : test::hostileFiles()) {
+    sky::testing::TempFolder dir;
+    h.make(dir.file("bad.json"));
+    Log log;
+    ModelData model;
+    EXPECT_FALSE(loadModelRecipe(dir.file("bad.json"), model, log)) << h.what;
+    ASSERT_FALSE(log.messages().empty()) << h.what;
+    const std::string& said = log.messages().back().text;
+    EXPECT_NE(said.find("bad.json"), std::string::npos) << h.what << ": " << said;
+    EXPECT_NE(said.find(h.mentions), std::string::npos) << h.what << ": " << said;
+  }
 }
 
 }  // namespace

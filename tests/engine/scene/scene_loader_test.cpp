@@ -64,11 +64,13 @@ TEST(SceneLoader, BadInputNamesTheFileTheObjectAndTheField) {
       {R"({"objects": [{"name": "R", "colour": 3}]})",
        "broken.json: object \"R\": colour: unknown key \"colour\""},
       {R"({"objects": [{"components": []}]})", "broken.json: name: every object needs a \"name\""},
-      {R"({"objects": [{"name": "R", "components": [}]})", "broken.json: malformed JSON"},
+      {R"({"objects": [{"name": "R", "components": [}]})",
+       "broken.json: objects[0].components[0]: malformed JSON"},
       {R"([1, 2])", "broken.json: objects: a scene file is {\"objects\": [...]}"},
       {R"({"objects": [{"name": 7}]})", "broken.json: name: expected a string"},
       {R"({"objects": [{"name": ["R"]}]})", "broken.json: name: expected a string"},
-      {R"({"objects": [{"name": "R", "id": 3}]})", "broken.json: object \"R\": id: expected a string"},
+      {R"({"objects": [{"name": "R", "id": 3}]})",
+       "broken.json: object \"R\": id: expected a string"},
       {R"({"objects": [{"name": "R", "position": [1e309, 0, 0]}]})",
        "broken.json: objects[0].position[0]: number out of range"},
       {R"({"objects": [{"name": "R", "components": [{"type": "Recorder", "value": -1e400}]}]})",
@@ -77,7 +79,7 @@ TEST(SceneLoader, BadInputNamesTheFileTheObjectAndTheField) {
        "broken.json: object \"R\": scale: number out of range"},
       {R"({"objects": [{"name": "R", "components": [{"type": "Recorder", "value": 18446744073709551615}]}]})",
        "broken.json: object \"R\": Recorder.value: integer out of range"},
-      {"{\"objects\": [{\"name\": \"\xff\"}]}", "broken.json: malformed JSON"},
+      {"{\"objects\": [{\"name\": \"\xff\"}]}", "broken.json: objects[0].name: malformed JSON"},
   };
   for (const auto& c : cases) {
     LoaderWorld w;
@@ -129,7 +131,8 @@ TEST(SceneLoader, TemplatesThatContainOrReferToThemselvesAreNamedAsACycle) {
     const char* cycle;
   };
   const Case cases[] = {
-      {"a copy of itself", {{"Loop", R"({"name": "Loop", "children": [{"template": "Loop"}]})"}},
+      {"a copy of itself",
+       {{"Loop", R"({"name": "Loop", "children": [{"template": "Loop"}]})"}},
        "template cycle: Loop -> Loop"},
       {"through another template",
        {{"A", R"({"name": "A", "children": [{"template": "B"}]})"},
@@ -137,16 +140,16 @@ TEST(SceneLoader, TemplatesThatContainOrReferToThemselvesAreNamedAsACycle) {
        "template cycle: A -> B -> A"},
       {"through a field reference",
        {{"A", R"({"name": "A", "children": [{"template": "B"}]})"},
-        {"B", R"({"name": "B", "components": [{"type": "Recorder", "target": {"template": "A"}}]})"}},
+        {"B",
+         R"({"name": "B", "components": [{"type": "Recorder", "target": {"template": "A"}}]})"}},
        "template cycle: A -> B -> A"},
   };
   for (const auto& c : cases) {
     TemplateWorld w;
     for (auto& [name, text] : c.templates) w.put(name, text);
     std::string err;
-    EXPECT_FALSE(w.load(R"({"objects": [{"template": ")" + std::string(c.templates[0].first) +
-                            R"("}]})",
-                        err))
+    EXPECT_FALSE(w.load(
+        R"({"objects": [{"template": ")" + std::string(c.templates[0].first) + R"("}]})", err))
         << c.what;
     EXPECT_NE(err.find(c.cycle), std::string::npos) << c.what << ": " << err;
     EXPECT_EQ(err.rfind("level.json:", 0), 0u) << err;
@@ -156,7 +159,8 @@ TEST(SceneLoader, TemplatesThatContainOrReferToThemselvesAreNamedAsACycle) {
 TEST(SceneLoader, ATemplateUsedTwiceIsNoCycle) {
   TemplateWorld w;
   w.put("Bullet", R"({"name": "Bullet", "components": [{"type": "Recorder"}]})");
-  w.put("Gun", R"({"name": "Gun", "components": [{"type": "Recorder", "target": {"template": "Bullet"}}],
+  w.put("Gun",
+        R"({"name": "Gun", "components": [{"type": "Recorder", "target": {"template": "Bullet"}}],
                   "children": [{"template": "Bullet", "name": "Loaded"}]})");
   std::string err;
   auto scene = w.load(R"({"objects": [{"template": "Gun"}, {"template": "Gun", "name": "Gun2"},
@@ -174,8 +178,8 @@ TEST(SceneLoader, CopiesOfCopiesStopAtTheObjectCap) {
     std::string children;
     for (int k = 0; k < 10; ++k)
       children += std::string(k ? ", " : "") + "{\"template\": \"T" + std::to_string(i - 1) + "\"}";
-    w.put("T" + std::to_string(i), "{\"name\": \"T" + std::to_string(i) + "\", \"children\": [" +
-                                       children + "]}");
+    w.put("T" + std::to_string(i),
+          "{\"name\": \"T" + std::to_string(i) + "\", \"children\": [" + children + "]}");
   }
   std::string err;
   EXPECT_FALSE(w.load(R"({"objects": [{"template": "T7"}]})", err));
@@ -206,7 +210,8 @@ TEST(SceneLoader, EveryFileKindIsCheckedBeforeItIsRead) {
 
 TEST(SceneLoader, ProjectSettingsOutsideTheirRangeAreRefused) {
   const BadCase cases[] = {
-      {R"({"fixedDeltaTime": 1e-9})", "project.json: fixedDeltaTime: expected a number between 0.0001 and 1"},
+      {R"({"fixedDeltaTime": 1e-9})",
+       "project.json: fixedDeltaTime: expected a number between 0.0001 and 1"},
       {R"({"fixedDeltaTime": 2})", "project.json: fixedDeltaTime: expected a number between"},
       {R"({"fixedDeltaTime": -0.02})", "project.json: fixedDeltaTime: expected a number between"},
       {R"({"fixedDeltaTime": "0.02"})", "project.json: fixedDeltaTime: expected a number between"},

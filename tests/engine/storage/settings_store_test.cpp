@@ -228,7 +228,9 @@ class AsOrdinaryUser {
     if (geteuid() == 0) dropped_ = seteuid(65534) == 0;
   }
   ~AsOrdinaryUser() {
-    if (dropped_) EXPECT_EQ(seteuid(0), 0);
+    if (dropped_) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
   }
   bool ok() const { return geteuid() != 0; }
 
@@ -250,9 +252,9 @@ TEST(SettingsStore, AReadOnlyStoreKeepsEveryValueMovesNothingAsideAndSaysSoOnce)
   const Case cases[] = {
       {"a read-only file", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
        fs::perms::all},
-      {"a read-only folder", fs::perms::all, fs::perms::owner_read | fs::perms::owner_exec |
-                                                 fs::perms::group_read | fs::perms::group_exec |
-                                                 fs::perms::others_read | fs::perms::others_exec},
+      {"a read-only folder", fs::perms::all,
+       fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -282,7 +284,7 @@ TEST(SettingsStore, AReadOnlyStoreKeepsEveryValueMovesNothingAsideAndSaysSoOnce)
       EXPECT_TRUE(store.setInt("Quality Index", 2));
       EXPECT_EQ(store.getInt("Control Setting"), 1);
       EXPECT_EQ(store.getInt("Quality Index"), 2);
-      EXPECT_EQ(countMentions(log, "is read-only"), 1);
+      EXPECT_EQ(countMentions(log, "its values are used"), 1);
       EXPECT_EQ(countMentions(log, "will not be saved"), 2);  // at opening and at the first change
       EXPECT_FALSE(logHasError(log));
     }
