@@ -13,7 +13,7 @@
 //   {"set": SPEC, "value": V}
 // Output lines: {"frame":F,"time":T,"values":{SPEC:value}} every N frames and after the
 // last; {"frame":F,"log":"text"} for each log message (those logged before the run, as
-// the stores opened, first, as frame 0); {"frame":F,"call":C,"returned":V} for a call of
+// the stores opened, first, as frame 0); {"call":C,"frame":F,"returned":V} for a call of
 // an operation that returns a value; finally {"end":true,"frames":F}. Text that is not
 // UTF-8 is printed with U+FFFD in place of the bad bytes.
 #pragma once

@@ -466,6 +466,9 @@ std::unique_ptr<Scene> SceneLoader::buildFromText(const std::string& text, const
   return scene;
 }
 
+// Each template loaded inside another takes stack; real chains are three or four deep.
+constexpr size_t kMaxTemplateDepth = 32;
+
 GameObject* SceneLoader::loadTemplate(Scene& scene, const std::string& name, std::string& error) {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
     error = "bad template name \"" + name + "\"";
@@ -478,6 +481,11 @@ GameObject* SceneLoader::loadTemplate(Scene& scene, const std::string& name, std
     for (auto it = std::find(loading_.begin(), loading_.end(), name); it != loading_.end(); ++it)
       chain += *it + " -> ";
     error = "template cycle: " + chain + name;
+    return nullptr;
+  }
+  if (loading_.size() >= kMaxTemplateDepth) {
+    error = "templates nested deeper than " + std::to_string(kMaxTemplateDepth) + " (at \"" + name +
+            "\")";
     return nullptr;
   }
   const std::string file = name + ".json";

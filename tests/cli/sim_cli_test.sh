@@ -37,7 +37,7 @@ expect2 "bad script target" 'script step 0: no active object "Nobody"' \
 echo '[{"frame": -1, "axis": "Vertical", "value": 1}]' > "$work/script2.json"
 expect2 "bad script step" "script step 0: needs" --scene scene_01 --frames 2 --script "$work/script2.json"
 # Hostile input: each is refused with exit 2 and a named one-line error, never a crash or a hang.
-expect2 "degenerate dt" "--dt: expected a number of seconds between" --scene scene_01 --seconds 1 --dt 1e-300
+expect2 "degenerate dt" "dt: expected a number of seconds between" --scene scene_01 --seconds 1 --dt 1e-300
 expect2 "screenshot into a missing folder" 'folder "'"$work"'/nowhere" does not exist' \
   --scene scene_01 --frames 1 --screenshot "0:$work/nowhere/shot.png" --data-dir "$work/data"
 echo '[{"frame": 0, "axis": "Vertical", "value": 1, "call": "A:B.C"}]' > "$work/two.json"
@@ -69,7 +69,7 @@ echo "$out" | grep -q '\\ufffd\|'"$(printf '\xef\xbf\xbd')" || fail "no replacem
 
 # The stores' messages reach the output: a corrupt store is moved aside and says so.
 mkdir -p "$work/corrupt"
-head -c 4096 /dev/urandom > "$work/corrupt/settings.sqlite"
+head -c 4096 /dev/urandom > "$work/corrupt/settings.db"
 out="$("$SIM" --scene scene_01 --frames 1 --data-dir "$work/corrupt")" || fail "corrupt store: exit $?"
 echo "$out" | grep -q '"log":"settings store .*moved aside' || fail "no moved-aside line in: $out"
 
@@ -84,11 +84,11 @@ cat > "$work/calls.json" <<'JSON'
 JSON
 out="$("$SIM" --scene roach --frames 3 --content "$work/full" --data-dir "$work/data" --script "$work/calls.json")" \
   || fail "calls: exit $?"
-echo "$out" | grep -q '{"frame":1,"call":"Roach:Enemy_Health.GetHealthPercentage","returned":100}' \
+echo "$out" | grep -q '{"call":"Roach:Enemy_Health.GetHealthPercentage","frame":1,"returned":100}' \
   || fail "no returned line before the damage in: $out"
-echo "$out" | grep -q '{"frame":2,"call":"Roach:Enemy_Health.GetHealthPercentage","returned":60}' \
+echo "$out" | grep -q '{"call":"Roach:Enemy_Health.GetHealthPercentage","frame":2,"returned":60}' \
   || fail "no returned line after the damage in: $out"
-echo '[{"frame": 1, "call": "tag=GameManager:GlobalSoundsManager.PlaySoundOp", "args": ["click_button_1", true]}]' \
+echo '[{"frame": 1, "call": "tag=GameManager:GlobalSoundsManager.PlaySound", "args": ["click_button_1", true]}]' \
   > "$work/asset.json"
 "$SIM" --scene scene_01 --frames 3 --data-dir "$work/data" --script "$work/asset.json" >/dev/null \
   || fail "a call with an asset argument: exit $?"

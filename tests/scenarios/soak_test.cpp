@@ -23,6 +23,7 @@
 #include "game/enemies/levels_manager.h"
 #include "game/game_registry.h"
 #include "game/helicopter/helicopter_health.h"
+#include "game/weapons/homing_missile.h"
 #include "game/weapons/shooting_mod.h"
 #include "tests/engine/storage/temp_folder.h"
 
@@ -42,6 +43,7 @@ long residentKiB() {
 
 struct Tally {
   int gunKills = 0, missileKills = 0, helicopterLosses = 0, respawns = 0, levels = 0;
+  int missilesSeen = 0;
   long frames = 0;
 };
 
@@ -58,6 +60,7 @@ class Pilot {
     // Never game over: the level must go on.
     if (csHellicopterHealth::currentLives < 2) csHellicopterHealth::currentLives = 3;
     countDeaths(s);
+    countMissiles(s);
     if (auto* levels = findFirst<LevelsManager>(s); levels && levels->currentLevel > lastLevel_) {
       if (lastLevel_ > 0) ++tally_.levels;
       lastLevel_ = levels->currentLevel;
@@ -81,10 +84,16 @@ class Pilot {
     const bool gun = static_cast<long>(now / 10.0) % 2 == 0;
     wantMode(s, gun ? ShootingMod::MACHINE_GUN : ShootingMod::HOMING_MISSILE_ON);
     mode_ = gun ? ShootingMod::MACHINE_GUN : ShootingMod::HOMING_MISSILE_ON;
-    GameObject* target = nearestRoach(s, heli->transform().position());
+    // One target until it dies, so that missiles in flight and the auto-aim's mark agree.
+    GameObject* target = target_.get();
+    const Enemy_Health* health = target ? target->getComponent<Enemy_Health>() : nullptr;
+    if (!health || health->isDead) {
+      target = nearestRoach(s, heli->transform().position());
+      target_ = target ? target->selfRef() : Ref<GameObject>();
+    }
     if (!target) return release();
     const Vec3 aim = target->transform().position() + Vec3(0, 0.5f, 0);
-    const Vec3 from = aim + Vec3(0, 7, -10);
+    const Vec3 from = aim + (gun ? Vec3(0, 7, -10) : Vec3(0, 4, -5));
     heli->transform().setPosition(from);
     heli->transform().setRotation(lookRotation(aim - from));
     if (auto* rb = heli->getComponent<Rigidbody>()) {
@@ -100,7 +109,7 @@ class Pilot {
   template <class C>
   static C* findFirst(Scene& s) {
     for (auto& g : s.objects())
-      if (auto* c = g->getComponent<C>(); c && !g->isDestroyed()) return c;
+      if (auto* c = g->getComponent<C>(); c && !g->isDestroyed() && !g->isTemplate()) return c;
     return nullptr;
   }
   void release() { app_.input.virtualInput.release("Fire1"); }
@@ -113,11 +122,21 @@ class Pilot {
     float bestDistance = 1e30f;
     for (auto& g : s.objects()) {
       auto* h = g->getComponent<Enemy_Health>();
-      if (!h || h->isDead || g->isDestroyed() || !g->activeInHierarchy()) continue;
+      if (!h || h->isDead || g->isDestroyed() || g->isTemplate() || !g->activeInHierarchy())
+        continue;
       const float d = glm::length(g->transform().position() - from);
       if (d < bestDistance) best = g.get(), bestDistance = d;
     }
     return best;
+  }
+  void countMissiles(Scene& s) {
+    std::vector<const HomingMissile*> now;
+    for (auto& g : s.objects())
+      if (auto* m = g->getComponent<HomingMissile>(); m && !g->isTemplate()) now.push_back(m);
+    for (const HomingMissile* m : now)
+      if (std::find(missiles_.begin(), missiles_.end(), m) == missiles_.end())
+        ++tally_.missilesSeen;
+    missiles_ = std::move(now);
   }
   void countDeaths(Scene& s) {
     std::vector<const Enemy_Health*> dead;
@@ -132,10 +151,12 @@ class Pilot {
   App& app_;
   Tally& tally_;
   GameObject* lastHeli_ = nullptr;
+  Ref<GameObject> target_;
   int lastLevel_ = 0;
   int mode_ = ShootingMod::MACHINE_GUN;
   double lastLoss_ = 15.0 - 120.0;
   std::vector<const Enemy_Health*> seenDead_;
+  std::vector<const HomingMissile*> missiles_;
 };
 
 }  // namespace
@@ -174,9 +195,10 @@ TEST(Soak, KillsDeathsRespawnsAndLevelsKeepResidentMemoryFlat) {
   std::printf(
       "soak: %.0f s of play in %.0f s: %d kills by gun, %d by missile, %d helicopters "
       "shot down, %d respawns, %d levels advanced; resident %ld KiB after the warm-up, "
-      "peak %ld KiB (%+.1f %%)\n",
+      "peak %ld KiB (%+.1f %%); %d missiles flew\n",
       seconds, wall, tally.gunKills, tally.missileKills, tally.helicopterLosses, tally.respawns,
-      tally.levels, settled, peak, settled ? 100.0 * (peak - settled) / settled : 0.0);
+      tally.levels, settled, peak, settled ? 100.0 * (peak - settled) / settled : 0.0,
+      tally.missilesSeen);
   for (auto& [t, rss] : samples) std::printf("  t=%6.0f s  rss=%ld KiB\n", t, rss);
 
   EXPECT_GT(tally.gunKills, 0);
