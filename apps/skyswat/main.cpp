@@ -31,7 +31,8 @@ const char* kUsage =
     "--services: sign in to a skyswat-services server (http://host:port), keep everything\n"
     "on this machine (embedded, the default) or play without online services (none).\n"
     "Keys: Space/Left Shift climb and descend, A/D turn, W/S pitch, F fire, T engine,\n"
-    "F11 fullscreen, Escape back to the menu. The mouse drags the on-screen sticks; a game "
+    "F11 fullscreen, Escape or P pause (at the menu Escape closes a panel). The mouse drags the "
+    "on-screen sticks; a game "
     "controller works too.\n";
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -118,18 +119,9 @@ int main(int argc, char** argv) {
   sky::Window* window = &device->window();
 
   sky::SdlPlatform platform(app.input, app.screen, app.log);
-  float savedTimeScale = 1;
-  bool inBackground = false;
+  // The game sees the focus leave (its pause panel opens); sound and clock are its business.
   platform.onBackground = [&](bool background) {
-    if (background == inBackground) return;
-    inBackground = background;
-    // The game's clock stops while nobody is looking, and starts again where it was.
-    if (background) {
-      savedTimeScale = app.engine.time.timeScale;
-      app.engine.time.timeScale = 0;
-    } else {
-      app.engine.time.timeScale = savedTimeScale;
-    }
+    if (background) app.input.focusLost = true;
   };
   platform.onResize = [&](int, int) {
     const auto d = window->drawableSize();
@@ -176,11 +168,6 @@ int main(int argc, char** argv) {
     const double dt = (now - last) / freq;
     last = now;
     app.frame(dt);
-    // Escape leaves the level for the menu; at the menu it closes the open screen, and the
-    // window's close button quits.
-    if (app.input.keyboard.wentDown("Escape") && app.engine.scene().name() != "Main_Menu" &&
-        app.scenes->loader().sceneExists("Main_Menu"))
-      app.scenes->loadScene("Main_Menu");
     window->swap();
     // vsync paces the loop; the frame cap covers drivers that ignore it.
     const int target = app.engine.time.targetFrameRate > 0 ? app.engine.time.targetFrameRate : 120;

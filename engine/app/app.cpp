@@ -78,6 +78,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   std::filesystem::create_directories(data.path, ec);
   settings = std::make_unique<SettingsStore>(settingsPath(data.path), log);
   scenes = std::make_unique<SceneManager>(engine, content);
+  scenes->setDeterministic(options_.headless);
 
   engine.provide<Input>(&input);
   engine.provide<Screen>(&screen);

@@ -212,6 +212,7 @@ void SdlPlatform::updateDeviceAxes() {
   bool fire = k.held("F") || k.held("LeftControl") || k.held("Return");
   bool engineSwitch = false;
   Vec2 rightStick(0.0f);
+  bool pause = false;
   for (auto& [id, c] : controllers_) {
     if (float v = stick(c, SDL_CONTROLLER_AXIS_RIGHTX); v != 0) rightStick.x = v;
     if (float v = -stick(c, SDL_CONTROLLER_AXIS_RIGHTY); v != 0) rightStick.y = v;
@@ -221,6 +222,7 @@ void SdlPlatform::updateDeviceAxes() {
     fire |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) ||
             SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16000;
     engineSwitch |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_Y) != 0;
+    pause |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_START) != 0;
   }
   VirtualInput& vi = input_.virtualInput;
   vi.setDeviceAxis("Vertical", climb);
@@ -233,10 +235,13 @@ void SdlPlatform::updateDeviceAxes() {
   // Buttons change only on edges, so an on-screen button held by a finger is not released.
   static constexpr const char* kFire = "Fire1";
   static constexpr const char* kTurnOn = "TurnOn";
+  static constexpr const char* kPause = "Pause";
   if (fire != fireHeld_) fire ? vi.press(kFire) : vi.release(kFire);
   if (engineSwitch != turnOnHeld_) engineSwitch ? vi.press(kTurnOn) : vi.release(kTurnOn);
   fireHeld_ = fire;
   turnOnHeld_ = engineSwitch;
+  if (pause != pauseHeld_) pause ? vi.press(kPause) : vi.release(kPause);
+  pauseHeld_ = pause;
   deviceDriving_ = climb != 0 || turn != 0 || pitch != 0;
 }
 

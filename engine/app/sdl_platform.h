@@ -13,7 +13,7 @@
 // (T, the helicopter's own engine key, switches the engine.)
 // Game controller: left stick = "Horizontal"/"HorizontalB" and "Vertical" (up is up),
 // right stick Y = "VerticalB", A or right trigger = "Fire1",
-// Y = "TurnOn"; the right stick also as it is, "RightStickX" and "RightStickY" (up is up).
+// Y = "TurnOn", Start = "Pause"; the right stick also as it is, "RightStickX" and "RightStickY" (up is up).
 // Controllers are opened when plugged in and closed when removed.
 #pragma once
 
@@ -62,6 +62,7 @@ class SdlPlatform {
   bool quit_ = false;
   bool deviceDriving_ = false;
   bool fireHeld_ = false;
+  bool pauseHeld_ = false;
   bool turnOnHeld_ = false;
 };
 

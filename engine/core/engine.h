@@ -12,6 +12,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/core/quality.h"
 #include "engine/core/random.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
@@ -34,6 +35,7 @@ class Engine {
 
   Log& log;
   Time time;
+  QualitySettings quality;
   Random random;
   LayerTable layers;
   TagTable tags;

@@ -4,6 +4,7 @@
 // destroy() marks, removeDestroyed() removes.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 namespace sky {
 
 class Engine;
+class Log;
 
 // A per-scene service the frame loop calls at fixed points (see Engine::stepFrame).
 class SceneSystem {
@@ -29,6 +31,12 @@ class SceneSystem {
   virtual void render() {}                   // 6: cameras draw
   virtual void drawGui() {}                  // 6: after the immediate-mode GUI calls
   virtual void endFrame() {}                 // 7: after destroyed objects are removed
+  // Slow work that can leave the main thread while the scene loads in the background (the
+  // navigation mesh bake). Called on the main thread once the scene is built, before it is
+  // activated; the job runs on a worker thread, touches only what it captured, and writes
+  // its messages to the Log it is given (they are replayed into the engine's log). The
+  // scene is activated only after every job has finished. No job: an empty function.
+  virtual std::function<void(Log&)> prepareInBackground() { return {}; }
 };
 
 class Scene {

@@ -7,6 +7,7 @@ void Input::beginFrame() {
   mouse.beginFrame();
   touches.beginFrame();
   virtualInput.beginFrame();
+  focusLost = false;
 }
 
 }  // namespace sky

@@ -19,6 +19,8 @@ struct Input {
   Mouse mouse;
   Touches touches;
   VirtualInput virtualInput;
+  // The window lost the focus, or the app went to the background, in this frame.
+  bool focusLost = false;
 
   void beginFrame();
 };

@@ -417,29 +417,40 @@ bool SceneLoader::sceneExists(const std::string& name) const {
   return fs::exists(contentDir_ + "/scenes/" + name + ".json");
 }
 
-std::unique_ptr<Scene> SceneLoader::build(const std::string& name, std::string& error) {
+bool SceneLoader::readScene(const std::string& name, Json& out, std::string& error) const {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
     error = "bad scene name \"" + name + "\"";
-    return nullptr;
+    return false;
   }
   if (!sceneExists(name)) {
     error = "unknown scene \"" + name + "\"";
-    return nullptr;
+    return false;
   }
   std::string text;
   if (auto err =
           readContentFile(contentDir_ + "/scenes/" + name + ".json", limits_.maxFileBytes, text);
       !err.empty()) {
     error = name + ".json: " + err;
-    return nullptr;
+    return false;
   }
-  return buildFromText(text, name + ".json", name, error);
+  return parseJsonText(text, name + ".json", out, error, limits_);
+}
+
+std::unique_ptr<Scene> SceneLoader::build(const std::string& name, std::string& error) {
+  Json j;
+  if (!readScene(name, j, error)) return nullptr;
+  return buildFromJson(j, name + ".json", name, error);
 }
 
 std::unique_ptr<Scene> SceneLoader::buildFromText(const std::string& text, const std::string& file,
                                                   const std::string& name, std::string& error) {
   Json j;
   if (!parseJsonText(text, file, j, error, limits_)) return nullptr;
+  return buildFromJson(j, file, name, error);
+}
+
+std::unique_ptr<Scene> SceneLoader::buildFromJson(const Json& j, const std::string& file,
+                                                  const std::string& name, std::string& error) {
   auto scene = engine_.createScene(name);
   scene->setTemplateLoader(
       [this](Scene& s, const std::string& n, std::string& e) { return loadTemplate(s, n, e); });

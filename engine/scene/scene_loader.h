@@ -46,6 +46,12 @@ class SceneLoader {
   // Builds a scene from JSON text; `file` names it in errors.
   std::unique_ptr<Scene> buildFromText(const std::string& text, const std::string& file,
                                        const std::string& name, std::string& error);
+  // Builds a scene from parsed JSON (the background load parses off the main thread).
+  std::unique_ptr<Scene> buildFromJson(const Json& j, const std::string& file,
+                                       const std::string& name, std::string& error);
+  // Reads and parses content/scenes/NAME.json; touches nothing of the engine, so it may run
+  // on any thread. False and `error` for a bad name, a missing or malformed file.
+  bool readScene(const std::string& name, Json& out, std::string& error) const;
   // Loads content/templates/NAME.json into `scene`'s template pool.
   GameObject* loadTemplate(Scene& scene, const std::string& name, std::string& error);
   bool sceneExists(const std::string& name) const;

@@ -48,6 +48,8 @@ void CanvasGroup::describe(Fields& f) {
   f.field("alpha", alpha);
   f.field("interactable", interactable);
   f.field("blocksRaycasts", blocksRaycasts);
+  f.op("Show", this, &CanvasGroup::show);
+  f.op("Hide", this, &CanvasGroup::hide);
 }
 
 void CanvasGroup::setShown(bool shown) {

@@ -60,6 +60,9 @@ class CanvasGroup : public Component {
   void describe(Fields& f) override;
   // Shows (1, on, on) or hides (0, off, off) the subtree, the way the game's panels do.
   void setShown(bool shown);
+  // Operations "Show" and "Hide", for panels without a component of their own.
+  void show() { setShown(true); }
+  void hide() { setShown(false); }
 };
 
 struct GroupState {
