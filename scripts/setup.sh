@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev clang-format
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils xvfb xauth
+  xdotool imagemagick
   libbullet-dev librecast-dev
   libopenal-dev libopenal1
   libsqlite3-dev

@@ -150,9 +150,11 @@ BENCHMARK(BM_HeadUpDisplay)->UseRealTime()->Unit(benchmark::kMillisecond);
 // The same level through the engine: a scene of MeshRenderers (every cockroach made of
 // part objects, as the game's templates make them) drawn by the RenderSystem in the
 // frame's render step. Adds what the scene costs: walking the transforms, collecting.
-void BM_SceneWithCockroaches(benchmark::State& state) {
+// `quality`: the engine's quality level to draw at; -1 keeps the default one.
+void sceneFrames(benchmark::State& state, int count, int quality) {
   Log log;
   Engine engine(log);
+  if (quality >= 0) engine.quality.setLevel(quality);
   Screen screen{kWidth, kHeight, false};
   engine.provide<Screen>(&screen);
   RenderOptions options;
@@ -182,7 +184,6 @@ void BM_SceneWithCockroaches(benchmark::State& state) {
   place("island", Vec3(0), 0, false);
   place("helipad", {0, 2, 0}, 0, false);
   place("heli_light", {0, 2.2f, 0}, 0, true);
-  const int count = static_cast<int>(state.range(0));
   for (int i = 0; i < count; ++i) {
     GameObject* roach =
         place("cockroach", {(i % 40 - 20) * 2.2f, 2.0f, 5.0f + (i / 40) * 2.6f}, i * 37.0f, true);
@@ -201,7 +202,20 @@ void BM_SceneWithCockroaches(benchmark::State& state) {
   state.counters["triangles"] = stats.triangles;
   engine.unloadScene();
 }
+
+void BM_SceneWithCockroaches(benchmark::State& state) {
+  sceneFrames(state, static_cast<int>(state.range(0)), -1);
+}
 BENCHMARK(BM_SceneWithCockroaches)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One frame of the level with 200 cockroaches at each quality level, lowest first: the
+// cost falls from the highest level to the lowest (render scale, multisampling, reach).
+void BM_SceneAtQualityLevel(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  state.SetLabel(QualitySettings().levels()[level].name);
+  sceneFrames(state, 200, level);
+}
+BENCHMARK(BM_SceneAtQualityLevel)->DenseRange(0, 4)->UseRealTime()->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

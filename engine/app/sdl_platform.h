@@ -13,8 +13,8 @@
 // (T, the helicopter's own engine key, switches the engine.)
 // Game controller: left stick = "Horizontal"/"HorizontalB" and "Vertical" (up is up),
 // right stick Y = "VerticalB", A or right trigger = "Fire1",
-// Y = "TurnOn", Start = "Pause"; the right stick also as it is, "RightStickX" and "RightStickY" (up is up).
-// Controllers are opened when plugged in and closed when removed.
+// Y = "TurnOn", Start = "Pause"; the right stick also as it is, "RightStickX" and "RightStickY" (up
+// is up). Controllers are opened when plugged in and closed when removed.
 #pragma once
 
 #include <functional>

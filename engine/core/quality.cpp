@@ -4,15 +4,17 @@
 
 namespace sky {
 
-// Each step up costs more than the one below it: more pixels, more samples, a shadow pass,
-// more particles, more of the world drawn.
+// Each step up costs more than the one below it: more pixels, more samples,
+// more particles, more of the world drawn. "High" draws the scenes as they are authored
+// (every particle, full resolution, the scene's own fog), which is why it is the level in
+// use until the settings choose one.
 QualitySettings::QualitySettings()
     : levels_{
-          {"Very Low", 0.5f, 1, false, 512, 0.25f, 160},
-          {"Low", 0.75f, 1, false, 512, 0.5f, 260},
-          {"Medium", 1.0f, 2, false, 1024, 0.75f, 360},
-          {"High", 1.0f, 4, true, 1024, 1.0f, 480},
-          {"Ultra", 1.0f, 8, true, 2048, 1.0f, 800},
+          {"Very Low", 0.5f, 1, 0.25f, 160},
+          {"Low", 0.75f, 1, 0.5f, 260},
+          {"Medium", 1.0f, 1, 0.75f, 360},
+          {"High", 1.0f, 1, 1.0f, 480},
+          {"Ultra", 1.0f, 4, 1.0f, 800},
       },
       current_(3) {}
 

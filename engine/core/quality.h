@@ -6,7 +6,6 @@
 //   renderScale      the 3D view is drawn at this fraction of the screen's pixels and
 //                    stretched to the screen (the UI always draws at full size)
 //   antiAliasing     multisample count of the 3D view: 1 none, 2, 4 or 8
-//   shadows          the sun casts shadows; shadowMapSize is the shadow map's side
 //   particleDensity  particle effects emit this fraction of their particles
 //   drawDistance     nothing is drawn farther than this (scene units); the scene's fog is
 //                    pulled in so that it is complete there
@@ -22,8 +21,6 @@ struct QualityLevel {
   std::string name;
   float renderScale = 1;
   int antiAliasing = 1;
-  bool shadows = false;
-  int shadowMapSize = 1024;
   float particleDensity = 1;
   float drawDistance = 1000;
 };

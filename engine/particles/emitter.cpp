@@ -57,6 +57,10 @@ void ParticleEmitter::stop() { playing_ = emitting_ = false; }
 
 void ParticleEmitter::clear() { particles_.clear(); }
 
+void ParticleEmitter::setDensity(float density) {
+  density_ = std::isfinite(density) ? std::clamp(density, 0.0f, 1.0f) : 1.0f;
+}
+
 void ParticleEmitter::setEmissionRate(float perSecond) {
   rate_ = std::isfinite(perSecond) ? std::max(0.0f, perSecond) : 0.0f;
 }
@@ -148,8 +152,10 @@ void ParticleEmitter::simulate(float dt) {
     const float segment = std::min(dt - done, desc_.duration - t);
     const float end = t + segment;
     for (const Burst& b : desc_.bursts)
-      if (b.time >= t && b.time < end) emit(b.count, done + (b.time - t), done + (b.time - t), dt);
-    pending_ += rate_ * segment;
+      if (b.time >= t && b.time < end)
+        emit(b.count > 0 ? std::max(1, static_cast<int>(b.count * density_ + 0.5f)) : 0,
+             done + (b.time - t), done + (b.time - t), dt);
+    pending_ += rate_ * density_ * segment;
     const int owed = static_cast<int>(pending_);
     pending_ -= static_cast<float>(owed);
     emit(owed, done, done + segment, dt);

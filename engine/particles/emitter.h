@@ -43,6 +43,10 @@ class ParticleEmitter {
   void clear();  // removes every live particle at once
   void setEmissionRate(float perSecond);  // negative or NaN counts as 0
   float emissionRate() const { return rate_; }
+  // The quality level's share of particles (0..1): the rate and the bursts emit that
+  // fraction (a burst at least one particle). The emission rate set above is unchanged.
+  void setDensity(float density);
+  float density() const { return density_; }
 
   bool isPlaying() const { return playing_; }
   bool isEmitting() const { return emitting_; }
@@ -70,6 +74,7 @@ class ParticleEmitter {
   Random& random_;
   std::vector<Particle> particles_;  // live ones, packed; capacity fixed
   float rate_;
+  float density_ = 1.0f;
   float time_ = 0.0f;     // into the current cycle
   float pending_ = 0.0f;  // fraction of a particle owed by the rate
   bool playing_ = false, emitting_ = false;

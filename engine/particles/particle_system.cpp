@@ -98,6 +98,7 @@ void ParticleSystem::onAfterUpdate() {
   if (!e) return;
   if (emissionRate_ != appliedRate_) setEmissionRate(emissionRate_);  // a field write
   e->setTransform(transform().position(), transform().rotation());
+  e->setDensity(engine().quality.current().particleDensity);
   e->simulate(engine().time.deltaTime);
   isPlaying_ = e->isPlaying();
   isEmitting_ = e->isEmitting();

@@ -44,6 +44,8 @@ namespace sky {
   X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)         \
   X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)               \
   X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)         \
+  X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample) \
+  X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                 \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer) \
   X(PFNGLGENBUFFERSPROC, glGenBuffers)                           \
   X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                     \

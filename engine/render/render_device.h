@@ -52,6 +52,12 @@ class RenderDevice {
   // The framebuffer behind a camera's target texture, made on first use; null (logged)
   // when it cannot be made.
   RenderTexture* gpuTarget(TargetTexture& target);
+  // Where the cameras that draw to the screen draw at a quality level: null to draw onto
+  // the screen itself (full scale, no multisampling), else an off-screen target of
+  // `renderScale` times the screen's pixels with `samples` samples, which presentView()
+  // then stretches (and resolves) onto the screen.
+  RenderTexture* viewTarget(float renderScale, int samples);
+  void presentView();
 
  private:
   RenderDevice() = default;
@@ -62,6 +68,10 @@ class RenderDevice {
   std::unique_ptr<ParticleBatch> particles_;
   std::unique_ptr<ModelLibrary> library_;
   std::unique_ptr<RenderTexture> screenTarget_;
+  std::unique_ptr<RenderTexture> viewTarget_;     // scaled or multisampled 3D view
+  std::unique_ptr<RenderTexture> resolveTarget_;  // a scaled multisampled view, resolved
+  int viewSamples_ = 0;                           // as asked for (the GPU may give fewer)
+  bool viewInUse_ = false;
   glm::ivec2 screen_{1280, 720};
 };
 

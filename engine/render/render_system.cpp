@@ -37,6 +37,16 @@ void removeFrom(std::vector<T*>& list, T& item) {
   list.erase(std::remove(list.begin(), list.end(), &item), list.end());
 }
 
+// Nothing is drawn beyond the draw distance: the fog closes in so that the world fades into
+// it there instead of ending at an edge.
+Lighting withDrawDistance(Lighting light, float distance) {
+  if (light.fog && light.fogEnd <= distance) return light;
+  light.fog = true;
+  light.fogEnd = distance;
+  light.fogStart = std::min(light.fogStart, distance * 0.5f);
+  return light;
+}
+
 glm::ivec2 screenSizeOf(Engine& engine) {
   if (const Screen* screen = engine.find<Screen>()) return {screen->width, screen->height};
   return {1280, 720};
@@ -90,14 +100,15 @@ Lighting RenderSystem::lighting() const {
   return light;
 }
 
-void RenderSystem::drawCamera(Camera& camera, const Lighting& lighting) {
+void RenderSystem::drawCamera(Camera& camera, const Lighting& lighting, RenderTexture* screen) {
   CameraView view = camera.view();
   if (auto target = camera.targetTexture()) {
     view.target = device_->gpuTarget(*target);
     if (!view.target) return;  // logged when it failed
   } else {
-    view.target = device_->screenTarget();
+    view.target = screen;
   }
+  view.farClip = std::min(view.farClip, drawDistance_);
   Renderer& renderer = device_->renderer();
   renderer.beginCamera(view, device_->screenPixels());
   renderer.drawItems(items_, lighting);
@@ -127,8 +138,14 @@ void RenderSystem::render() {
     renderer.beginCamera(black, device_->screenPixels());
     renderer.endCamera();
   }
-  Lighting light = lighting();
-  for (Camera* camera : order) drawCamera(*camera, light);
+  // The quality level: the 3D view's scale and samples, and how far it reaches.
+  const QualityLevel& quality = scene_.engine().quality.current();
+  RenderTexture* view = device_->viewTarget(quality.renderScale, quality.antiAliasing);
+  if (!view) view = device_->screenTarget();
+  Lighting light = withDrawDistance(lighting(), quality.drawDistance);
+  drawDistance_ = quality.drawDistance;
+  for (Camera* camera : order) drawCamera(*camera, light, view);
+  device_->presentView();
   stats_ = renderer.stats();
 }
 
@@ -137,7 +154,8 @@ bool RenderSystem::renderCamera(Camera& camera) {
   device_->window().makeCurrent();
   items_.clear();
   for (MeshRenderer* r : renderers_) r->collect(items_, device_->models());
-  drawCamera(camera, lighting());
+  drawDistance_ = scene_.engine().quality.current().drawDistance;
+  drawCamera(camera, withDrawDistance(lighting(), drawDistance_), device_->screenTarget());
   return true;
 }
 

@@ -25,6 +25,7 @@ class DirectionalLight;
 class MeshRenderer;
 class RenderDevice;
 class RenderSettings;
+class RenderTexture;
 
 // Given to particle sources once per camera: draw your quads through it.
 class ParticleDrawer {
@@ -70,7 +71,8 @@ class RenderSystem final : public SceneSystem {
   bool hasDevice() const { return device_ != nullptr; }
 
  private:
-  void drawCamera(Camera& camera, const Lighting& lighting);
+  void drawCamera(Camera& camera, const Lighting& lighting, RenderTexture* screen);
+  float drawDistance_ = 1000;
   Scene& scene_;
   RenderDevice* device_;
   std::vector<Camera*> cameras_;

@@ -96,10 +96,58 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height, int 
 RenderTexture::~RenderTexture() {
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (depth_) glDeleteRenderbuffers(1, &depth_);
+  if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
   if (color_) glDeleteTextures(1, &color_);
 }
 
+std::unique_ptr<RenderTexture> RenderTexture::createMultisampled(int width, int height, int samples,
+                                                                 Log& log) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    log.error("render: render texture size " + std::to_string(width) + "x" +
+              std::to_string(height) + " is out of range");
+    return nullptr;
+  }
+  GLint most = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  samples = std::max(1, std::min(samples, static_cast<int>(most)));
+  std::unique_ptr<RenderTexture> target(new RenderTexture());
+  target->width_ = width;
+  target->height_ = height;
+  target->samples_ = samples;
+  glGenFramebuffers(1, &target->framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer_);
+  unsigned buffers[2];
+  glGenRenderbuffers(2, buffers);
+  target->colorBuffer_ = buffers[0];
+  target->depth_ = buffers[1];
+  glBindRenderbuffer(GL_RENDERBUFFER, target->colorBuffer_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                            target->colorBuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, target->depth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target->depth_);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    log.error("render: multisampled render texture " + std::to_string(width) + "x" +
+              std::to_string(height) + " is incomplete (status " + std::to_string(status) + ")");
+    return nullptr;
+  }
+  return target;
+}
+
+void RenderTexture::blitTo(unsigned framebuffer, int width, int height) const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  const bool same = width == width_ && height == height_;
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                    same ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 Picture RenderTexture::read(int x, int y, int width, int height, int channels) const {
+  if (samples_ > 0) return {};
   x = std::clamp(x, 0, width_);
   y = std::clamp(y, 0, height_);
   width = std::clamp(width, 0, width_ - x);

@@ -27,6 +27,7 @@ class Texture {
   Texture() = default;
   unsigned texture_ = 0;
   int width_ = 0, height_ = 0;
+  int samples_ = 0;
 };
 
 class RenderTexture {
@@ -34,6 +35,11 @@ class RenderTexture {
   // An RGBA8 colour texture with a depth buffer of `depthBits` (16, 24 or 32; 0 for none).
   // Logs and returns null when the size is not positive or the framebuffer is incomplete.
   static std::unique_ptr<RenderTexture> create(int width, int height, int depthBits, Log& log);
+  // A multisampled target (`samples` > 1; clamped to what the GPU offers): colour and depth
+  // are renderbuffers, so it is only drawn into and copied out with blitTo (which resolves
+  // it); it has no colour texture and read() returns an empty picture.
+  static std::unique_ptr<RenderTexture> createMultisampled(int width, int height, int samples,
+                                                           Log& log);
   ~RenderTexture();
   RenderTexture(const RenderTexture&) = delete;
   RenderTexture& operator=(const RenderTexture&) = delete;
@@ -46,11 +52,17 @@ class RenderTexture {
   // clamped to the texture, into an Picture of 3 (RGB) or 4 (RGBA) channels, top row first.
   Picture read(int x, int y, int width, int height, int channels) const;
   Picture read(int channels = 4) const { return read(0, 0, width_, height_, channels); }
+  int samples() const { return samples_; }
+  // Copies the colour into `framebuffer` (0: the window's) of `width` x `height`, stretched
+  // with linear filtering. A multisampled texture resolves only into the same size.
+  void blitTo(unsigned framebuffer, int width, int height) const;
 
  private:
   RenderTexture() = default;
   unsigned framebuffer_ = 0, color_ = 0, depth_ = 0;
+  unsigned colorBuffer_ = 0;  // multisampled colour
   int width_ = 0, height_ = 0;
+  int samples_ = 0;
 };
 
 // Reads the bound window framebuffer (after rendering, before swap) the same way.
