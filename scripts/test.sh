@@ -18,6 +18,12 @@ export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 
+# The sound check's recording of a scripted run, kept for the reader to play, and its figures.
+mkdir -p "$BUILD/artifacts"
+cp "$BUILD/sound_check.wav" "$BUILD/artifacts/sound_check.wav"
+echo "== sound check ($BUILD/artifacts/sound_check.wav)"
+cat "$BUILD/sound_check.wav.txt"
+
 # Benchmarks are built with the tests and run briefly here; figures are read by hand.
 if [ -d "$BUILD/bench" ]; then
   while IFS= read -r b; do

@@ -97,9 +97,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
 
   // Headless runs mix into OpenAL Soft's null driver, so sources behave as in the game.
   AudioDeviceOptions audio;
-  audio.output = options_.headless ? AudioOutput::Null : AudioOutput::Default;
+  audio.output = options_.loopbackAudio ? AudioOutput::Loopback
+                 : options_.headless    ? AudioOutput::Null
+                                        : AudioOutput::Default;
   audio_ = std::make_unique<AudioModule>(engine, audio);
-  engine.addSystem(audio_.get());
 
   // Per-scene systems are made in this order: UI events, physics, navigation, particles,
   // then the renderer, which draws what the others left.

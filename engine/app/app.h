@@ -38,6 +38,9 @@ struct AppOptions {
   // window is an off-screen one on llvmpipe).
   bool gpu = false;
   bool fullscreen = false;
+  // Sound is mixed only when the caller renders it from the AudioSystem's loopback device
+  // (the sound check records a run this way); otherwise headless runs use the null driver.
+  bool loopbackAudio = false;
   // The diagnostic log also goes to this file (appended) and, with echoLog, to stderr.
   std::string logFile;
   bool echoLog = false;

@@ -75,6 +75,18 @@ void AudioSystem::update(double realDt) {
     }
     if (!voicePlaying(v)) releaseVoice(v);
   }
+  // Ducking listens for one-shots that can be heard (one-shots are shots, blasts, warnings;
+  // a looping hum is no event); the mixer updates the voices' gains.
+  std::vector<bool>& sounding = soundingGroups_;
+  sounding.assign(mixer_.groupCount(), false);
+  for (const Voice& voice : voices_) {
+    const AudioSourceState* s = voice.owner;
+    if (!s || !voice.oneShot || s->mute_) continue;
+    const int group = std::clamp(s->group_, 0, mixer_.groupCount() - 1);
+    // A silenced effects group (the player's choice) does not duck the music.
+    if (s->volume_ * voice.volumeScale * mixer_.groupGain(group) > 0) sounding[group] = true;
+  }
+  mixer_.updateDucking(realDt, sounding);
 }
 
 void AudioSystem::releaseUnusedClips() {

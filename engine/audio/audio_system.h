@@ -39,8 +39,8 @@ class AudioSystem {
   bool isSilent() const { return device_.isSilent(); }
 
   // Called once a frame by the frame loop with the real frame time in seconds (sound keeps
-  // real time, whatever the game's time scale): advances silent playback and returns voices
-  // whose sound has ended to the pool.
+  // real time, whatever the game's time scale): advances silent playback, returns voices
+  // whose sound has ended to the pool and advances the mixer's ducking.
   void update(double realDt);
 
   // Loopback output only: mixes out.size() mono frames (see AudioDevice::render).
@@ -95,6 +95,7 @@ class AudioSystem {
   std::vector<Voice> voices_;
   std::unordered_map<const AudioClip*, ClipBuffer> buffers_;
   std::vector<AudioSourceState*> sources_;  // so they can be detached if the system goes first
+  std::vector<bool> soundingGroups_;        // reused by update() for ducking
   uint64_t serial_ = 0;
   int dropped_ = 0;
   bool warnedBusy_ = false, warnedValue_ = false;

@@ -12,6 +12,7 @@ Mixer::Mixer() {
   expose("MasterVolume", "Master");
   expose("FXVolume", "FX");
   expose("MusicVolume", "Music");
+  duck("Music", "FX", -9.0f, 0.05f, 0.6f);
 }
 
 int Mixer::addGroup(std::string name, std::string_view parent) {
@@ -64,8 +65,50 @@ float Mixer::dbToGain(float dB) {
 float Mixer::groupGain(int group) const {
   if (group < 0 || group >= int(groups_.size())) group = kMaster;
   float gain = 1.0f;
-  for (int g = group; g >= 0; g = groups_[g].parent) gain *= dbToGain(groups_[g].dB);
+  for (int g = group; g >= 0; g = groups_[g].parent)
+    gain *= dbToGain(groups_[g].dB) * dbToGain(duckDb(g));
   return gain;
+}
+
+bool Mixer::duck(std::string_view group, std::string_view trigger, float depthDb, float attack,
+                 float release) {
+  const int g = findGroup(group), t = findGroup(trigger);
+  if (g < 0 || t < 0 || isWithin(t, g) || !std::isfinite(depthDb) || depthDb > 0 ||
+      !(attack >= 0) || !(release >= 0))
+    return false;
+  ducks_.push_back({g, t, depthDb, attack, release});
+  return true;
+}
+
+bool Mixer::updateDucking(double dt, const std::vector<bool>& sounding) {
+  bool changed = false;
+  for (Duck& d : ducks_) {
+    bool active = false;
+    for (int g = 0; g < groupCount() && !active; ++g)
+      active = g < int(sounding.size()) && sounding[g] && isWithin(g, d.trigger);
+    const float target = active ? 1.0f : 0.0f;
+    const float time = active ? d.attack : d.release;
+    const float step = time > 0 ? float(std::max(0.0, dt)) / time : 1.0f;
+    const float next =
+        d.amount < target ? std::min(target, d.amount + step) : std::max(target, d.amount - step);
+    changed = changed || next != d.amount;
+    d.amount = next;
+  }
+  if (changed && onChange_) onChange_();
+  return changed;
+}
+
+float Mixer::duckDb(int group) const {
+  float dB = 0;
+  for (const Duck& d : ducks_)
+    if (d.group == group) dB += d.amount * d.depthDb;
+  return dB;
+}
+
+bool Mixer::isWithin(int group, int ancestor) const {
+  for (int g = group; g >= 0; g = groups_[g].parent)
+    if (g == ancestor) return true;
+  return false;
 }
 
 }  // namespace sky

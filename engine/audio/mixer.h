@@ -1,6 +1,8 @@
 // The audio mixer: a tree of groups (sources play into one group), and exposed parameters
 // that set a group's volume in decibels. The game's mixer has "Master" with the children
-// "FX" and "Music", exposed as "MasterVolume", "FXVolume" and "MusicVolume".
+// "FX" and "Music", exposed as "MasterVolume", "FXVolume" and "MusicVolume", and "Music"
+// ducks under the one-shots of "FX" (shots, blasts, warnings; not the engine's looping hum),
+// so that events stand out of the music.
 // 0 dB is full level, -80 dB (or lower) is silence. Main thread only.
 #pragma once
 
@@ -37,8 +39,21 @@ class Mixer {
   // Reads an exposed parameter; false for an unknown name.
   bool getFloat(std::string_view param, float* dB) const;
 
-  // Linear gain of a group: the product of its own level and its ancestors' levels.
+  // Linear gain of a group: the product of its own level, its ducking and its ancestors'.
   float groupGain(int group) const;
+
+  // Ducking: while a one-shot sounds in `trigger` (or a group under it), `group` sinks by
+  // `depthDb` (negative), reaching it over `attack` seconds and coming back over `release`.
+  // False when a name is unknown, a group would duck under itself, or a value is bad.
+  bool duck(std::string_view group, std::string_view trigger, float depthDb, float attack,
+            float release);
+  // Advances every ducking by `dt` seconds; sounding[g] says whether group g has a one-shot
+  // sounding. The audio system calls it once a frame. True when any level changed.
+  bool updateDucking(double dt, const std::vector<bool>& sounding);
+  // How far `group` is ducked now, in dB (0 when not ducked).
+  float duckDb(int group) const;
+  // True when `group` is `ancestor` or lies under it.
+  bool isWithin(int group, int ancestor) const;
 
   // Called after every change of a level; the audio system uses it to update playing voices.
   void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
@@ -51,12 +66,18 @@ class Mixer {
     int parent;  // -1 for the root
     float dB = 0;
   };
+  struct Duck {
+    int group, trigger;
+    float depthDb, attack, release;
+    float amount = 0;  // 0 = full level, 1 = fully ducked
+  };
   struct Param {
     std::string name;
     int group;
   };
   std::vector<Group> groups_;
   std::vector<Param> params_;
+  std::vector<Duck> ducks_;
   std::function<void()> onChange_;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ struct Scenario {
   long frames = 60;
   Json script = Json::array();
   std::vector<std::string> trace;
+  bool loopbackAudio = false;                        // see AppOptions::loopbackAudio
+  std::function<void(App&, long frame)> afterFrame;  // after each frame is stepped
 
   ScenarioResult run() const {
     TempDataDir temp;
@@ -52,6 +55,7 @@ struct Scenario {
     options.dataDir = dataDir.empty() ? temp.path() : dataDir;
     options.seed = seed;
     options.registerGame = registerGame;
+    options.loopbackAudio = loopbackAudio;
     App app(options);
     std::stringstream out;
     ScenarioResult r;
@@ -60,6 +64,7 @@ struct Scenario {
     sim.scene = scene;
     sim.dt = dt;
     sim.frames = frames;
+    if (afterFrame) sim.afterFrame = [&](long frame) { afterFrame(app, frame); };
     std::string err;
     if (!parseScript(script, sim.script, err)) {
       r.error = err;

@@ -1,10 +1,11 @@
 // The mixer: exposed decibel parameters set group levels; a group's gain is the product of
 // its chain up to "Master"; -80 dB is silence.
+#include "engine/audio/mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/audio/mixer.h"
+#include <vector>
 
 namespace sky {
 namespace {
@@ -72,6 +73,56 @@ TEST(Mixer, AddedGroupsChainThroughTheirParents) {
   m.setFloat("ShotsVolume", kHalfDb);
   EXPECT_NEAR(m.groupGain(shots), 0.125f, 1e-5);
   EXPECT_EQ(changes, 3);
+}
+
+TEST(Mixer, MusicDucksWhileAnEffectSoundsAndComesBackAfter) {
+  Mixer m;
+  const int fx = m.findGroup("FX"), music = m.findGroup("Music");
+  const int shots = m.addGroup("Shots", "FX");
+  std::vector<bool> none(m.groupCount(), false), shot = none, inMusic = none;
+  shot[shots] = true;  // a group under FX counts for FX
+  inMusic[music] = true;
+  int changes = 0;
+  m.setOnChange([&] { ++changes; });
+
+  EXPECT_FALSE(m.updateDucking(0.1, none));
+  EXPECT_FALSE(m.updateDucking(0.1, inMusic));  // music does not duck itself
+  EXPECT_EQ(changes, 0);
+  EXPECT_FLOAT_EQ(m.groupGain(music), 1);
+
+  // Attack 0.05 s to -9 dB; release 0.6 s back to full level; FX itself is untouched.
+  EXPECT_TRUE(m.updateDucking(0.025, shot));
+  EXPECT_NEAR(m.duckDb(music), -4.5f, 1e-4);
+  m.updateDucking(0.1, shot);
+  EXPECT_NEAR(m.duckDb(music), -9, 1e-4);
+  EXPECT_NEAR(m.groupGain(music), Mixer::dbToGain(-9), 1e-5);
+  EXPECT_FLOAT_EQ(m.groupGain(fx), 1);
+  m.updateDucking(0.3, none);
+  EXPECT_NEAR(m.duckDb(music), -4.5f, 1e-4);
+  m.updateDucking(1.0, none);
+  EXPECT_FLOAT_EQ(m.duckDb(music), 0);
+  EXPECT_GE(changes, 4);
+
+  // The ducking multiplies with the player's own music level.
+  m.setFloat("MusicVolume", kHalfDb);
+  m.updateDucking(1.0, shot);
+  EXPECT_NEAR(m.groupGain(music), 0.5f * Mixer::dbToGain(-9), 1e-5);
+}
+
+TEST(Mixer, BadDuckingIsRefused) {
+  Mixer m;
+  EXPECT_FALSE(m.duck("Nowhere", "FX", -6, 0.1f, 0.1f));
+  EXPECT_FALSE(m.duck("Music", "Nowhere", -6, 0.1f, 0.1f));
+  EXPECT_FALSE(m.duck("FX", "FX", -6, 0.1f, 0.1f));      // under itself
+  EXPECT_FALSE(m.duck("Master", "FX", -6, 0.1f, 0.1f));  // FX lies under Master
+  EXPECT_FALSE(m.duck("FX", "Music", 6, 0.1f, 0.1f));    // a boost is no ducking
+  EXPECT_FALSE(m.duck("FX", "Music", std::nanf(""), 0.1f, 0.1f));
+  EXPECT_FALSE(m.duck("FX", "Music", -6, -1, 0.1f));
+  EXPECT_TRUE(m.duck("FX", "Music", -6, 0, 0));  // instant both ways
+  std::vector<bool> music(m.groupCount(), false);
+  music[m.findGroup("Music")] = true;
+  m.updateDucking(0.01, music);
+  EXPECT_NEAR(m.duckDb(m.findGroup("FX")), -6, 1e-4);
 }
 
 }  // namespace
