@@ -22,21 +22,14 @@ void ControlsCard::onFirstRun() {
   if (!seen && screen && screen->interactive) Show();
 }
 
-// The game waits while the player reads: time stands still until the card is closed.
+// The card leaves the game's clock alone: the pause panel owns it, and the first waves
+// start far from the helipad, so a new player has time to read.
 void ControlsCard::Show() {
-  CanvasGroup* g = panel.get();
-  if (!g || isShown()) return;
-  g->setShown(true);
-  timeScaleBefore = engine().time.timeScale;
-  engine().time.timeScale = 0;
+  if (CanvasGroup* g = panel.get()) g->setShown(true);
 }
 
 void ControlsCard::Close() {
-  CanvasGroup* g = panel.get();
-  if (g && isShown()) {
-    g->setShown(false);
-    engine().time.timeScale = timeScaleBefore;
-  }
+  if (CanvasGroup* g = panel.get()) g->setShown(false);
   if (SettingsStore* store = engine().find<SettingsStore>()) store->setInt(SHOWN_KEY, 1);
 }
 

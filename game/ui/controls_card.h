@@ -1,9 +1,8 @@
 // ControlsCard: the "how to fly" card. Shown by itself the first time a player reaches the
 // level in the game's window (the settings store remembers "Controls Card Shown" once it is
 // closed; headless and scripted runs never show it by themselves), and again
-// whenever Show is called (the pause panel's help button). Its panel is a display group.
-// While it is shown game time stands still; Close hides it, gives back the time scale it
-// found and remembers that the player has seen it.
+// whenever Show is called (the pause panel's help button). Its panel is a display group;
+// Close hides it and remembers that the player has seen it.
 #pragma once
 
 #include "engine/core/component.h"
@@ -23,9 +22,6 @@ class ControlsCard : public Component {
   void Show();   // operation "Show"
   void Close();  // operation "Close"
   bool isShown() const;
-
- private:
-  float timeScaleBefore = 1;
 };
 
 }  // namespace sky

@@ -67,6 +67,8 @@ wait_for "scene_01" 60 || true
 sleep 4
 alive || fail "the game ended while loading"
 shot level
+click 640 160  # "Got it" on the how-to-fly card a new player sees first
+sleep 1
 key Escape  # pause
 sleep 1
 shot paused
@@ -76,7 +78,7 @@ sleep 1
 shot resumed
 key Escape
 sleep 1
-click 640 230  # Quit on the pause panel
+click 640 180  # Quit on the pause panel
 sleep 7        # 5 s of game time, then the menu
 shot menu_after_quit
 click 1170 84  # Quit on the menu

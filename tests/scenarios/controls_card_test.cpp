@@ -1,5 +1,6 @@
-// The "how to fly" card: on the first start of the level it shows and holds the game's
-// time until closed; once closed it stays closed on later starts, and Show brings it back.
+// The "how to fly" card: on the first start of the level in the game's window it shows;
+// once closed it stays closed on later starts, Show brings it back, and headless runs
+// never show it by themselves.
 #include "game/ui/controls_card.h"
 
 #include <gtest/gtest.h>
@@ -33,26 +34,34 @@ struct Level {
 
 }  // namespace
 
-TEST(ControlsCard, ShownOnceHoldsTimeUntilClosedAndComesBackOnRequest) {
+TEST(ControlsCard, ShownOnceUntilClosedAndComesBackOnRequest) {
   TempDataDir data;
   {
     Level first(data.path());
     ASSERT_NE(first.card, nullptr);
     EXPECT_TRUE(first.card->isShown()) << "a new player sees it";
-    EXPECT_EQ(first.app.engine.time.timeScale, 0.0f) << "and the game waits";
     first.card->Close();
     first.app.frame(1.0 / 60);
     EXPECT_FALSE(first.card->isShown());
-    EXPECT_EQ(first.app.engine.time.timeScale, 1.0f);
   }
   Level later(data.path());
   ASSERT_NE(later.card, nullptr);
   EXPECT_FALSE(later.card->isShown()) << "seen once: not shown by itself again";
-  EXPECT_EQ(later.app.engine.time.timeScale, 1.0f);
   later.card->Show();
   EXPECT_TRUE(later.card->isShown());
   later.card->Close();
-  EXPECT_EQ(later.app.engine.time.timeScale, 1.0f);
+  EXPECT_FALSE(later.card->isShown());
+}
+
+TEST(ControlsCard, HeadlessRunsNeverShowItByThemselves) {
+  ScenarioResult r = [] {
+    Scenario s;
+    s.frames = 10;
+    s.trace = {"name=ControlsCard:CanvasGroup.alpha"};
+    return s.run();
+  }();
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.last("name=ControlsCard:CanvasGroup.alpha"), 0.0);
 }
 
 }  // namespace sky::test
