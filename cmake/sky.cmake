@@ -6,5 +6,5 @@ function(sky_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    ENVIRONMENT "SKY_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+    ENVIRONMENT "SKYSWAT_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# engine/ names nothing of the game: a grep, before anything is built.
+bash scripts/check_engine_generic.sh
 
 JOBS="${JOBS:-$(nproc)}"
 BUILD="${BUILD_DIR:-build/test}"

@@ -15,11 +15,7 @@
 #include "engine/render/render_device.h"
 #include "engine/render/render_module.h"
 #include "engine/render/window.h"
-#include "engine/scene/scene_manager.h"
-#include "engine/ui/canvas.h"
-#include "game/foundation/identifiers.h"
 #include "game/game_registry.h"
-#include "game/services/main_menu.h"
 
 namespace {
 
@@ -118,7 +114,8 @@ int main(int argc, char** argv) {
   }
   sky::Window* window = &device->window();
 
-  sky::SdlPlatform platform(app.input, app.screen, app.log);
+  sky::SdlPlatform platform(app.input, app.screen, app.log,
+                            app.engine.assets.contentDir + "/bindings.json");
   // The game sees the focus leave (its pause panel opens); sound and clock are its business.
   platform.onBackground = [&](bool background) {
     if (background) app.input.focusLost = true;
@@ -132,30 +129,13 @@ int main(int argc, char** argv) {
     fullscreen = !fullscreen;
     window->setFullscreen(fullscreen);
   };
-  sky::Ref<sky::CanvasGroup> stickGroups[2];
   app.feedInput = [&] {
     const auto ws = window->windowSize();
     const auto ds = window->drawableSize();
     platform.poll(ws.x, ws.y, ws.y > 0 ? static_cast<float>(ds.y) / ws.y : 1.0f);
-    // The on-screen sticks fade while the keyboard or a game controller flies. They are
-    // looked up again only when a layout change or a new scene has removed them.
-    if (app.engine.hasScene()) {
-      const float target = platform.deviceDriving() ? 0.25f : 1.0f;
-      for (int k = 0; k < 2; ++k) {
-        if (!stickGroups[k])
-          if (sky::GameObject* stick =
-                  app.engine.scene().findWithTag(k == 0 ? "JoystickA" : "JoystickB"))
-            if (auto* group = stick->getComponent<sky::CanvasGroup>())
-              stickGroups[k] = group->selfRef<sky::CanvasGroup>();
-        if (sky::CanvasGroup* group = stickGroups[k].get())
-          group->alpha +=
-              (target - group->alpha) * std::min(1.0f, 8.0f * app.engine.time.unscaledDeltaTime);
-      }
-    }
   };
 
-  // Straight to the level is a new game, as the menu's Play starts one: three lives.
-  if (scene == sky::Scenes::SCENE_1) sky::MainMenu::ResetLives();
+  sky::prepareFirstScene(scene);
   if (auto err = app.start(scene); !err.empty()) {
     std::cerr << "skyswat: " << err << "\n";
     return 2;

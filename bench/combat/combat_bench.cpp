@@ -30,36 +30,16 @@
 #include "game/weapons/combat_physics.h"
 #include "game/weapons/homing_missile.h"
 #include "game/weapons/shooting_mod.h"
+#include "tests/support/allocation_counter.h"
 
-// ---- heap allocations, counted while `counting` is set: ours through operator new,
-// Bullet's through its aligned allocator ---------------------------------------------------
+// Heap allocations are counted only while a frame is measured: ours through operator new
+// (tests/support/allocation_counter.h), Bullet's through its aligned allocator.
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-void count() {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-}
-void* countedAlloc(size_t n) {
-  count();
-  return std::malloc(n);
-}
-void countedFree(void* p) { std::free(p); }
 // Before any Bullet object exists, so every block goes through the same pair.
-const bool bulletCounted = (btAlignedAllocSetCustom(countedAlloc, countedFree), true);
+const bool bulletCounted =
+    (btAlignedAllocSetCustom(sky::test::countedMalloc, sky::test::countedFree),
+     sky::test::gCountAllocations = false, true);
 }  // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  count();
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace sky::bench {
 namespace {
@@ -183,15 +163,15 @@ bool ready(benchmark::State& state) {
 void BM_CombatFrame(benchmark::State& state) {
   if (!ready(state)) return;
   Fight& f = fight();
-  allocations = 0;
+  sky::test::gAllocations = 0;
   long frames = 0;
   for (auto _ : state) {
-    counting = true;
+    sky::test::gCountAllocations = true;
     f.app.frame(kDt);
-    counting = false;
+    sky::test::gCountAllocations = false;
     ++frames;
   }
-  state.counters["allocs_per_frame"] = frames ? double(allocations) / frames : 0;
+  state.counters["allocs_per_frame"] = frames ? double(sky::test::gAllocations) / frames : 0;
   int flying = 0;
   for (auto& o : f.app.engine.scene().objects())
     if (auto* m = o->isTemplate() ? nullptr : o->getComponent<HomingMissile>())

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/environment.h"
 #include "engine/render/canvas2d.h"
 #include "engine/render/model_library.h"
 #include "engine/render/renderer.h"
@@ -45,7 +46,7 @@ struct BenchWorld {
     window = Window::open(options, log);
     if (!window || !(renderer = Renderer::create(log))) return false;
     target = RenderTexture::create(kWidth, kHeight, 24, log);
-    catalog = std::make_unique<ModelCatalog>(contentDirectory() + "/models", log);
+    catalog = std::make_unique<ModelCatalog>(contentFolder() + "/models", log);
     library = std::make_unique<ModelLibrary>(*catalog, log);
     canvas = Canvas2D::create(*renderer, log);
     return target && canvas;
@@ -160,7 +161,7 @@ void sceneFrames(benchmark::State& state, int count, int quality) {
   RenderOptions options;
   options.gpu = true;
   options.window.headless = true;
-  options.contentDir = contentDirectory();
+  options.contentDir = contentFolder();
   RenderModule module(engine, options);
   if (!module.device()) {
     state.SkipWithError("no OpenGL 3.3 context (see the log)");

@@ -8,6 +8,7 @@
 #include "engine/app/model_geometry.h"
 #include "engine/app/particle_drawing.h"
 #include "engine/audio/audio_module.h"
+#include "engine/core/environment.h"
 #include "engine/nav/nav_module.h"
 #include "engine/nav/nav_system.h"
 #include "engine/particles/particles_module.h"
@@ -20,10 +21,6 @@
 #include "engine/storage/settings_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_module.h"
-
-#ifndef SKY_DEFAULT_CONTENT_DIR
-#define SKY_DEFAULT_CONTENT_DIR "content"
-#endif
 
 namespace sky {
 
@@ -48,21 +45,6 @@ bool parseResolution(const std::string& text, int minWidth, int minHeight, int& 
   return true;
 }
 
-std::string contentFolder(const std::string& explicitDir) {
-  if (!explicitDir.empty()) return explicitDir;
-  if (const char* env = std::getenv("SKY_CONTENT_DIR"); env && *env) return env;
-  // An installed binary carries its content beside it (bin/../share/skyswat/content); a
-  // binary in the build tree reads the project's own content/.
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const auto installed = self.parent_path() / SKY_CONTENT_FROM_BINDIR;
-    if (std::filesystem::is_regular_file(installed / "project.json", ec))
-      return installed.lexically_normal().string();
-  }
-  return SKY_DEFAULT_CONTENT_DIR;
-}
-
 App::App(AppOptions options) : options_(std::move(options)) {
   log.setEcho(options_.echoLog);
   if (!options_.logFile.empty() && !log.openFile(options_.logFile))
@@ -70,7 +52,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
   screen.width = options_.width;
   screen.height = options_.height;
   engine.random.setSeed(options_.seed);
-  const std::string content = contentFolder(options_.contentDir);
+  const std::string content = contentFolder(options_.contentDir, &log);
   engine.assets.contentDir = content;
 
   data.path = dataFolder(options_.dataDir);
@@ -131,7 +113,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
 }
 
 App::~App() {
-  // Scenes go before the services their components talk to.
+  // The scene goes before the services its components talk to.
   engine.unloadScene();
   render_.reset();
   navSource_.reset();

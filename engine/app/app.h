@@ -25,7 +25,7 @@ class NavGeometrySource;
 class GameServicesPump;
 
 struct AppOptions {
-  std::string contentDir;  // empty: $SKY_CONTENT_DIR, else the project's own content/
+  std::string contentDir;  // empty: see contentFolder (engine/core/environment.h)
   std::string dataDir;     // empty: the user's data folder (see engine/storage)
   // The game-services backend: "embedded", "none" or a server's http:// URL; empty: the
   // environment or the setting decides (see engine/services/make_game_services.h).
@@ -92,8 +92,5 @@ class App {
 // "WxH" as both apps' --resolution takes it; false for anything else or a size outside
 // min..16384 in either direction.
 bool parseResolution(const std::string& text, int minWidth, int minHeight, int& width, int& height);
-
-// The content folder: `explicitDir`, else $SKY_CONTENT_DIR, else the one built in.
-std::string contentFolder(const std::string& explicitDir);
 
 }  // namespace sky

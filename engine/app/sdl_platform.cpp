@@ -75,16 +75,38 @@ float stick(SDL_GameController* c, SDL_GameControllerAxis a) {
   return std::clamp((v - std::copysign(kDeadZone, v)) / (1 - kDeadZone), -1.0f, 1.0f);
 }
 
-float keyAxis(const Keyboard& k, const char* minus, const char* plus) {
-  return (k.held(plus) ? 1.0f : 0.0f) - (k.held(minus) ? 1.0f : 0.0f);
-}
+// A controller's trigger counts as pressed past about half its travel.
+constexpr Sint16 kTriggerPressed = 16000;
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(Input& input, Screen& screen, Log& log)
+SdlPlatform::SdlPlatform(Input& input, Screen& screen, Log& log, const std::string& bindingsFile)
     : input_(input), screen_(screen), log_(log) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     log_.warning(std::string("game controllers unavailable: ") + SDL_GetError());
+  input_.devicesAttached = true;
+  InputBindings bindings;
+  std::string error;
+  if (!loadInputBindings(bindingsFile, bindings, error))
+    log_.error(error + "; keys and game controllers drive nothing");
+  auto padName = [&](int value, const std::string& name) {
+    if (value < 0) log_.error(bindingsFile + ": unknown game-controller input \"" + name + "\"");
+    return value;
+  };
+  for (AxisBinding& a : bindings.axes) {
+    int pad = -1;
+    if (!a.padAxis.empty())
+      pad = padName(SDL_GameControllerGetAxisFromString(a.padAxis.c_str()), a.padAxis);
+    axes_.push_back({std::move(a), pad});
+  }
+  for (ButtonBinding& b : bindings.buttons) {
+    Button out{std::move(b), {}, {}, false};
+    for (const std::string& n : out.binding.padButtons)
+      out.padButtons.push_back(padName(SDL_GameControllerGetButtonFromString(n.c_str()), n));
+    for (const std::string& n : out.binding.padTriggers)
+      out.padTriggers.push_back(padName(SDL_GameControllerGetAxisFromString(n.c_str()), n));
+    buttons_.push_back(std::move(out));
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as touches, not as a mouse
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 }
@@ -200,49 +222,36 @@ void SdlPlatform::handle(const SDL_Event& e, int windowHeight, float pixelScale)
   }
 }
 
-// Keys and pads write device axes every frame, so letting go reads 0 at once.
+// Keys and pads write device axes every frame, so letting go reads 0 at once; the last
+// controller with its stick off centre wins over the keys.
 void SdlPlatform::updateDeviceAxes() {
   const Keyboard& k = input_.keyboard;
-  float climb = keyAxis(k, "LeftShift", "Space");
-  float turn =
-      std::clamp(keyAxis(k, "A", "D") + keyAxis(k, "LeftArrow", "RightArrow"), -1.0f, 1.0f);
-  // W, Up and the right stick pushed up fly forward: the pitch axis reads them as the
-  // on-screen stick pulled down, which in the default (not inverted) setting noses down.
-  float pitch = std::clamp(keyAxis(k, "W", "S") + keyAxis(k, "UpArrow", "DownArrow"), -1.0f, 1.0f);
-  bool fire = k.held("F") || k.held("LeftControl") || k.held("Return");
-  bool engineSwitch = false;
-  Vec2 rightStick(0.0f);
-  bool pause = false;
-  for (auto& [id, c] : controllers_) {
-    if (float v = stick(c, SDL_CONTROLLER_AXIS_RIGHTX); v != 0) rightStick.x = v;
-    if (float v = -stick(c, SDL_CONTROLLER_AXIS_RIGHTY); v != 0) rightStick.y = v;
-    if (float v = -stick(c, SDL_CONTROLLER_AXIS_LEFTY); v != 0) climb = v;
-    if (float v = stick(c, SDL_CONTROLLER_AXIS_LEFTX); v != 0) turn = v;
-    if (float v = stick(c, SDL_CONTROLLER_AXIS_RIGHTY); v != 0) pitch = v;
-    fire |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) ||
-            SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16000;
-    engineSwitch |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_Y) != 0;
-    pause |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_START) != 0;
-  }
   VirtualInput& vi = input_.virtualInput;
-  vi.setDeviceAxis("Vertical", climb);
-  vi.setDeviceAxis("Horizontal", turn);
-  vi.setDeviceAxis("HorizontalB", turn);
-  vi.setDeviceAxis("VerticalB", pitch);
-  // The pad's right stick as it is (up is up), for scenes that look around with it.
-  vi.setDeviceAxis(kRightStickX, rightStick.x);
-  vi.setDeviceAxis(kRightStickY, rightStick.y);
+  bool driving = false;
+  for (const Axis& a : axes_) {
+    float v = keyAxisValue(a.binding, k);
+    if (a.padAxis >= 0)
+      for (auto& [id, c] : controllers_)
+        if (float s = stick(c, static_cast<SDL_GameControllerAxis>(a.padAxis)); s != 0)
+          v = a.binding.padInverted ? -s : s;
+    vi.setDeviceAxis(a.binding.name, v);
+    driving |= a.binding.drives && v != 0;
+  }
   // Buttons change only on edges, so an on-screen button held by a finger is not released.
-  static constexpr const char* kFire = "Fire1";
-  static constexpr const char* kTurnOn = "TurnOn";
-  static constexpr const char* kPause = "Pause";
-  if (fire != fireHeld_) fire ? vi.press(kFire) : vi.release(kFire);
-  if (engineSwitch != turnOnHeld_) engineSwitch ? vi.press(kTurnOn) : vi.release(kTurnOn);
-  fireHeld_ = fire;
-  turnOnHeld_ = engineSwitch;
-  if (pause != pauseHeld_) pause ? vi.press(kPause) : vi.release(kPause);
-  pauseHeld_ = pause;
-  deviceDriving_ = climb != 0 || turn != 0 || pitch != 0;
+  for (Button& b : buttons_) {
+    bool held = keysHeld(b.binding, k);
+    for (auto& [id, c] : controllers_) {
+      for (int pb : b.padButtons)
+        held |= pb >= 0 &&
+                SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(pb)) != 0;
+      for (int t : b.padTriggers)
+        held |= t >= 0 && SDL_GameControllerGetAxis(c, static_cast<SDL_GameControllerAxis>(t)) >
+                              kTriggerPressed;
+    }
+    if (held != b.held) held ? vi.press(b.binding.name) : vi.release(b.binding.name);
+    b.held = held;
+  }
+  input_.devicesDriving = driving;
 }
 
 }  // namespace sky

@@ -5,22 +5,19 @@
 // drains SDL's event queue. The mouse's left button acts as a finger on the touch UI
 // (pointer id -1); real touch screens deliver each finger under its own id.
 //
-// Keyboard layout (also in the README; the desktop scenes use the same keys):
-//   Space / Left Shift  "Vertical"    climb / descend (climbing starts the engine)
-//   A / D, ← / →        "Horizontal" and "HorizontalB"   turn left / right
-//   W / S, ↑ / ↓        "VerticalB"   the pitch stick up / down
-//   F, Left Ctrl, Enter "Fire1"       fire
-// (T, the helicopter's own engine key, switches the engine.)
-// Game controller: left stick = "Horizontal"/"HorizontalB" and "Vertical" (up is up),
-// right stick Y = "VerticalB", A or right trigger = "Fire1",
-// Y = "TurnOn", Start = "Pause"; the right stick also as it is, "RightStickX" and "RightStickY" (up
-// is up). Controllers are opened when plugged in and closed when removed.
+// Which keys and controller inputs drive which virtual axes and buttons is the game's
+// data: a bindings file (see engine/input/bindings.h) read when the platform is made.
+// Controllers are opened when plugged in and closed when removed. F11 asks for the
+// window's fullscreen switch.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/screen.h"
+#include "engine/input/bindings.h"
 #include "engine/input/input.h"
 
 union SDL_Event;
@@ -32,19 +29,15 @@ class Log;
 
 class SdlPlatform {
  public:
-  static constexpr const char* kRightStickX = "RightStickX";
-  static constexpr const char* kRightStickY = "RightStickY";
-
-  SdlPlatform(Input& input, Screen& screen, Log& log);
+  // A bindings file that cannot be read is logged; keys and controllers then drive
+  // nothing, and the on-screen controls still work.
+  SdlPlatform(Input& input, Screen& screen, Log& log, const std::string& bindingsFile);
   ~SdlPlatform();
 
   // Drains the event queue into Input. `windowHeight` is in the same units as mouse events.
   void poll(int windowWidth, int windowHeight, float pixelScale);
 
   bool quitRequested() const { return quit_; }
-  // True while a game controller or the keyboard layout drove an axis this frame: the
-  // on-screen sticks fade out meanwhile.
-  bool deviceDriving() const { return deviceDriving_; }
   // Focus lost or app sent to the background (true), back (false).
   std::function<void(bool inBackground)> onBackground;
   std::function<void(int w, int h)> onResize;
@@ -60,10 +53,18 @@ class SdlPlatform {
   Log& log_;
   std::map<int, _SDL_GameController*> controllers_;  // by instance id
   bool quit_ = false;
-  bool deviceDriving_ = false;
-  bool fireHeld_ = false;
-  bool pauseHeld_ = false;
-  bool turnOnHeld_ = false;
+  // Bindings with their pad names resolved; -1 for a name SDL does not know.
+  struct Axis {
+    AxisBinding binding;
+    int padAxis = -1;
+  };
+  struct Button {
+    ButtonBinding binding;
+    std::vector<int> padButtons, padTriggers;
+    bool held = false;
+  };
+  std::vector<Axis> axes_;
+  std::vector<Button> buttons_;
 };
 
 }  // namespace sky

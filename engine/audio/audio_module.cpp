@@ -12,7 +12,7 @@ void registerAudioComponents(ComponentRegistry& registry) { registry.add<AudioSo
 void registerAudioAssets(Assets& assets) {
   assets.addLoader<AudioClip>([&assets](const std::string& name, std::string& error) {
     if (!isSafeAssetName(name)) {
-      error = "audio clip name \"" + name + "\" is not a plain name like \"gun_shot\"";
+      error = "audio clip name \"" + name + "\" is not a plain name like \"door_bell\"";
       return std::shared_ptr<AudioClip>();
     }
     ClipLoadResult r = loadClipRecipeFile(assets.contentDir + "/audio/" + name + ".json");

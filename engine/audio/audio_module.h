@@ -14,7 +14,7 @@ namespace sky {
 
 // AudioSource, for scene files and template copies.
 void registerAudioComponents(ComponentRegistry& registry);
-// AudioClip assets by name: "gun_shot" is rendered from <contentDir>/audio/gun_shot.json.
+// AudioClip assets by name: "door_bell" is rendered from <contentDir>/audio/door_bell.json.
 // A name with "..", a leading "/" or characters outside [A-Za-z0-9_-/] is refused.
 void registerAudioAssets(Assets& assets);
 

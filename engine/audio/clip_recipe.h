@@ -73,7 +73,7 @@ struct ClipRecipe {
   std::vector<RecipeLayer> layers;
 };
 
-// Reads a recipe. `where` names the source in errors ("content/audio/gun_shot.json").
+// Reads a recipe. `where` names the source in errors ("content/audio/door_bell.json").
 // On bad input returns nullopt and sets *error to "<where>: <field path>: <problem>".
 std::optional<ClipRecipe> parseClipRecipe(std::string_view jsonText, std::string_view where,
                                           std::string* error);

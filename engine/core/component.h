@@ -54,7 +54,7 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
-  // The registered type name ("Joystick"); SKY_COMPONENT defines it.
+  // The registered type name ("AudioSource"); SKY_COMPONENT defines it.
   virtual const char* typeName() const = 0;
   // Fields and operations, once (see fields.h). The base describes "enabled".
   virtual void describe(Fields& f);
@@ -145,7 +145,7 @@ constexpr uint8_t Component::stepsOf() {
 }
 #undef SKY_STEP_IF_OVERRIDDEN
 
-// Inside a component class: SKY_COMPONENT(Joystick)
+// Inside a component class: SKY_COMPONENT(AudioSource)
 #define SKY_COMPONENT(Type)                                   \
  public:                                                      \
   static constexpr const char* kTypeName = #Type;             \

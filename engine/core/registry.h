@@ -31,7 +31,7 @@ class ComponentRegistry {
   }
   bool has(std::string_view typeName) const { return factories_.count(std::string(typeName)) > 0; }
 
-  // Class-wide fields ("csHellicopter::currentLocation") for the headless runner and tests.
+  // Class-wide fields ("Door::openCount") for the headless runner and tests.
   template <class T>
   void addStatic(const std::string& qualifiedName, T& field) {
     using C = FieldCodec<std::remove_cv_t<T>>;

@@ -21,6 +21,10 @@ struct Input {
   VirtualInput virtualInput;
   // The window lost the focus, or the app went to the background, in this frame.
   bool focusLost = false;
+  // Set by a desktop platform: it feeds keys and game controllers (from its start), and
+  // they drove a bound axis in this frame's poll. Both stay false in headless runs.
+  bool devicesAttached = false;
+  bool devicesDriving = false;
 
   void beginFrame();
 };

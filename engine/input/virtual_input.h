@@ -1,12 +1,11 @@
 // The virtual-input registry: named axes and buttons that on-screen controls publish and
-// the game reads by name ("Horizontal", "Vertical", "HorizontalB", "VerticalB", "Fire1",
-// "TurnOn").
+// the game reads by name ("Steer", "Jump").
 //
 // Axes. A control (the on-screen joystick) keeps a VirtualAxis handle:
-//   onEnable:  axis = vi.createAxis("Horizontal"); vi.registerAxis(axis);
+//   onEnable:  axis = vi.createAxis("Steer"); vi.registerAxis(axis);
 //   on drag:   vi.setAxisValue(axis, 0.5f);
 //   onDisable: vi.removeAxis(axis);
-// and the game reads vi.axisValue("Horizontal"). Rules:
+// and the game reads vi.axisValue("Steer"). Rules:
 // - A name that is not registered reads 0 (and axisExists is false): before any stick is
 //   enabled, after it is removed, or for a misspelt name.
 // - Registering under a name that is already registered replaces the older axis: the newest

@@ -11,7 +11,7 @@
 // without a destination. Moving the object's transform while enabled warps the agent.
 //
 // NavMeshSurface: one per level scene; what the mesh is built from. Fields: "mesh" (a
-// content/navmesh name, may be empty), "walkableLayer" (default "Walkable Surface"),
+// content/navmesh name, may be empty), "walkableLayer" (the layer of the ground),
 // "obstacleLayers", "cellSize", "cellHeight", "agentRadius", "agentHeight",
 // "agentMaxClimb", "agentMaxSlope", "tileSize", "capacity" (agents at most, 512).
 // Operation: "Rebuild".
@@ -107,7 +107,7 @@ class NavMeshSurface : public Component {
   void onEnable() override;
 
   std::string mesh;
-  std::string walkableLayer = "Walkable Surface";
+  std::string walkableLayer;
   std::vector<std::string> obstacleLayers;
   float cellSize = 0.3f;
   float cellHeight = 0.2f;

@@ -21,7 +21,7 @@ namespace sky {
 class Log;
 
 // Triangles to build from. Walkable triangles become ground where their slope allows;
-// an obstacle (rock, building, crate) only blocks: it is taken as solid within the
+// an obstacle (a boulder, a building, a box) only blocks: it is taken as solid within the
 // convex outline of its vertices seen from above, over its height, so an L-shaped
 // building is best added as two obstacles.
 struct NavGeometry {

@@ -12,7 +12,7 @@ void registerParticleComponents(ComponentRegistry& registry) { registry.add<Part
 void registerEffectAssets(Assets& assets, Log& log) {
   assets.addLoader<EffectDesc>([&assets, &log](const std::string& name, std::string& error) {
     if (!isSafeAssetName(name)) {
-      error = "effect name \"" + name + "\" is not a plain name like \"explosion\"";
+      error = "effect name \"" + name + "\" is not a plain name like \"dust\"";
       return std::shared_ptr<EffectDesc>();
     }
     auto desc = loadEffect(assets.contentDir + "/effects", name, log, &error);

@@ -1,6 +1,6 @@
 // Hooking particle effects into an Engine: the app calls installParticles(engine) once,
 // after making the engine and before loading scenes. It registers ParticleSystem, the
-// EffectDesc asset loader ("explosion" is read from <contentDir>/effects/explosion.json)
+// EffectDesc asset loader ("dust" is read from <contentDir>/effects/dust.json)
 // and gives every scene created from then on a ParticleWorld.
 #pragma once
 

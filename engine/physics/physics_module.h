@@ -4,7 +4,7 @@
 // a PhysicsSystem with the layer collision table of content/project.json.
 //
 // content/project.json may hold, next to "layers":
-//   "ignoreLayerCollisions": [["Enemies", "No Enemy Interaction"], ...]
+//   "ignoreLayerCollisions": [["Ghosts", "Walls"], ...]
 // pairs of layer names whose objects pass through each other (every other pair collides).
 //
 // Collider content (MeshCollider "mesh", TerrainCollider "terrain") is read by name from

@@ -43,7 +43,7 @@ bool FontAtlas::bake(const std::string& ttfPath, float pixelHeight, int width, i
     log.error("render: cannot start packing font " + ttfPath);
     return false;
   }
-  // Horizontal oversampling keeps small text crisp when it lands between pixels.
+  // Oversampling across the glyphs keeps small text crisp when it lands between pixels.
   stbtt_PackSetOversampling(&pack, 2, 1);
   stbtt_pack_range ranges[2] = {};
   ranges[0] = {pixelHeight_, kAsciiFirst, nullptr, kAsciiCount, packed.data(), 0, 0};

@@ -60,7 +60,7 @@ HeightField HeightField::generate(const HeightFieldSettings& settings) {
   field.size_ = std::max(settings.size, 1e-3f);
   int n = field.cells_ + 1;
   field.heights_.resize(static_cast<size_t>(n) * n);
-  float radius = std::max(settings.islandRadius, 1e-3f);
+  float radius = std::max(settings.landRadius, 1e-3f);
   float feature = std::max(settings.featureSize, 1e-3f);
   for (int iz = 0; iz < n; ++iz) {
     for (int ix = 0; ix < n; ++ix) {
@@ -68,7 +68,7 @@ HeightField HeightField::generate(const HeightFieldSettings& settings) {
       float z = -field.size_ * 0.5f + field.size_ * iz / field.cells_;
       float hills =
           0.15f + 0.85f * fractalNoise(x / feature, z / feature, settings.octaves, settings.seed);
-      // The coast wobbles with its own noise so the island is not a perfect circle.
+      // The coast wobbles with its own noise so the land is not a perfect circle.
       float coast = 0.8f + 0.4f * valueNoise(x / (radius * 0.5f), z / (radius * 0.5f),
                                              settings.seed ^ 0xA5A5u);
       float d = glm::length(glm::vec2(x, z)) / (radius * coast);

@@ -1,7 +1,7 @@
-// The island's ground: a seeded height field over a square, high in the middle and sinking
-// below sea level (y = 0) towards the edges, with optional flat spots (landing pads, town).
-// The same seed gives the same island on every machine (own hash noise, no std
-// distributions). Models build its mesh; physics and navigation may sample heightAt().
+// Land in a sea: a seeded height field over a square, high in the middle and sinking
+// below sea level (y = 0) towards the edges, with optional flat spots. The same seed gives
+// the same ground on every machine (own hash noise, no std distributions). Models build
+// its mesh; physics and navigation may sample heightAt().
 #pragma once
 
 #include <cstdint>
@@ -25,12 +25,12 @@ struct HeightBand {
 
 struct HeightFieldSettings {
   std::uint32_t seed = 1;
-  float size = 400.0f;          // side of the square, centred on the origin
-  int cells = 96;               // grid cells per side (clamped to 1..512)
-  float islandRadius = 150.0f;  // land reaches about this far from the centre
-  float height = 30.0f;         // highest hills above sea level
-  float seaDepth = 8.0f;        // depth of the sea floor at the edges
-  float featureSize = 60.0f;    // size of the largest hills, scene units
+  float size = 400.0f;        // side of the square, centred on the origin
+  int cells = 96;             // grid cells per side (clamped to 1..512)
+  float landRadius = 150.0f;  // land reaches about this far from the centre
+  float height = 30.0f;       // highest hills above sea level
+  float seaDepth = 8.0f;      // depth of the sea floor at the edges
+  float featureSize = 60.0f;  // size of the largest hills, scene units
   int octaves = 4;
   float colorJitter = 0.06f;  // per-triangle brightness variation, 0..1
   std::vector<HeightFieldFlat> flats;

@@ -1,12 +1,12 @@
 // MeshRenderer: draws a model from content/models at its object's placement.
 //
-//   {"type": "MeshRenderer", "model": "heli_light", "material": "HeliLightBody"}
+//   {"type": "MeshRenderer", "model": "windmill", "material": "WindmillBody"}
 //       every part of the model, each at its pivot (a still object)
-//   {"type": "MeshRenderer", "model": "heli_light", "part": "main_rotor"}
+//   {"type": "MeshRenderer", "model": "windmill", "part": "sails"}
 //       one part, its pivot at the object's origin (an object that moves on its own)
-//   {"type": "MeshRenderer", "model": "cockroach", "partObjects": true}
+//   {"type": "MeshRenderer", "model": "spider", "partObjects": true}
 //       on creation, one child object per part (named as the part, nested as the recipe
-//       says, placed at its pivot) with its own MeshRenderer: the game finds "main_rotor"
+//       says, placed at its pivot) with its own MeshRenderer: the game finds "sails"
 //       or "leg_front_left" by name and turns it. Existing children of those names are kept.
 //
 // Colour: the drawn colour is the material's "_Color" times this renderer's `color`, times

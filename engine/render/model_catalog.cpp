@@ -42,9 +42,4 @@ std::vector<std::string> ModelCatalog::names() const {
   return result;
 }
 
-std::string contentDirectory() {
-  const char* dir = std::getenv("SKY_CONTENT_DIR");
-  return dir && *dir ? dir : "content";
-}
-
 }  // namespace sky

@@ -36,8 +36,5 @@ class ModelCatalog {
   std::map<std::string, Entry> models_;
 };
 
-// The content folder: $SKY_CONTENT_DIR when set, else "content" (relative to the working
-// directory, as when running from the repository root).
-std::string contentDirectory();
 
 }  // namespace sky

@@ -144,7 +144,7 @@ const std::set<std::string> kShapeKeys = {"type",  "size",      "position", "rot
                                           "rings", "taper",     "caps",     "mirrorX",   "comment"};
 const std::set<std::string> kPartKeys = {"name",    "parent", "pivot",       "spinAxis",
                                          "mirrorX", "shapes", "heightfield", "comment"};
-const std::set<std::string> kFieldKeys = {"seed",        "size",     "cells",       "islandRadius",
+const std::set<std::string> kFieldKeys = {"seed",        "size",     "cells",       "landRadius",
                                           "height",      "seaDepth", "featureSize", "octaves",
                                           "colorJitter", "flats",    "bands"};
 
@@ -182,7 +182,7 @@ HeightFieldSettings readHeightField(const json& j, const std::string& where, Log
   s.seed = static_cast<std::uint32_t>(readInt(j, "seed", 1, 0, 0x7fffffff));
   s.size = std::max(readFloat(j, "size", s.size), 1.0f);
   s.cells = readInt(j, "cells", s.cells, 1, 512);
-  s.islandRadius = readFloat(j, "islandRadius", s.islandRadius);
+  s.landRadius = readFloat(j, "landRadius", s.landRadius);
   s.height = readFloat(j, "height", s.height);
   s.seaDepth = readFloat(j, "seaDepth", s.seaDepth);
   s.featureSize = readFloat(j, "featureSize", s.featureSize);

@@ -3,7 +3,7 @@
 // A recipe lists parts; each part is one mesh (its shapes merged) with its own origin, so
 // parts that move on their own (rotors, legs, wings) can sit on their own scene objects.
 //
-//   { "name": "heli_light",                      optional, defaults to the file name
+//   { "name": "windmill",                        optional, defaults to the file name
 //     "parts": [
 //       { "name": "body",
 //         "parent": "",                          optional: the part it hangs from

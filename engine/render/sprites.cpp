@@ -118,7 +118,7 @@ const SpriteInfo kSprites[] = {
      }},
     {SpriteKind::IconMode, "icon_mode", 0.0f,
      [](glm::vec2 p, float r, float&) {
-       // A missile pointing up: body, nose and two fins.
+       // A rocket pointing up: body, nose and two fins.
        float d = roundedRect(p - glm::vec2(0, r * 0.05f), {r * 0.15f, r * 0.6f}, r * 0.15f);
        glm::vec2 a(std::abs(p.x), p.y);
        d = std::min(d, box(a, {r * 0.25f, -r * 0.45f}, {r * 0.12f, r * 0.17f}));

@@ -20,7 +20,7 @@ enum class SpriteKind {
   IconEngine,   // button icons: a power symbol,
   IconControls, //   three sliders,
   IconLevel,    //   an artificial horizon,
-  IconMode,     //   a missile,
+  IconMode,     //   a rocket,
   IconAim,      //   a gun sight
   Count
 };

@@ -1,12 +1,12 @@
-// Scenes and templates as JSON data.
+// Scene and template files: JSON data.
 //
 // A scene file (content/scenes/NAME.json) is {"objects": [OBJECT, ...]}; a template file
 // (content/templates/NAME.json) is one OBJECT, its root. An OBJECT is
-//   {"name": "GameManager", "id": "gm", "tag": "GameManager", "layer": "Default",
+//   {"name": "Lamp", "id": "lamp", "tag": "Light", "layer": "Default",
 //    "active": true, "position": [x,y,z], "rotation": [pitch,yaw,roll], "scale": [x,y,z],
 //    "components": [{"type": "AudioSource", "enabled": true, FIELD: VALUE, ...}],
 //    "children": [OBJECT, ...]}
-// or a copy of a template: {"template": "Helicopter_Light", "name": ..., "position": ...,
+// or a copy of a template: {"template": "Street_Lamp", "name": ..., "position": ...,
 //    "rotation": ..., "set": {"Component.field": VALUE}, "children": [...]}.
 // Placement values are local to the parent. Field values are JSON; references are
 // {"ref": "NAME-OR-ID"} for an object of the same file, {"template": "NAME"} for a

@@ -2,10 +2,9 @@
 // component type on it and one of that component's described operations, with an optional
 // constant argument:
 //
-//   "onClick": [{"object": {"ref": "ControlsPanel"}, "component": "Controls",
-//                "op": "UseControl_A"}]
-//   "onValueChanged": [{"object": {"ref": "PauseCanvas"}, "component": "SoundsManager",
-//                       "op": "SetFXVolume"}]
+//   "onClick": [{"object": {"ref": "Door"}, "component": "DoorLock", "op": "Open"}]
+//   "onValueChanged": [{"object": {"ref": "Options"}, "component": "Mixer",
+//                       "op": "SetMusicVolume"}]
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// An on-screen button that feeds a named virtual button ("Fire1", "TurnOn"): held while a
+// An on-screen button that feeds a named virtual button ("Jump"): held while a
 // finger (or the mouse) is down on it. Releasing anywhere lets it go, as does disabling it.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace sky {
 class TouchButton : public Component, public PointerHandler {
   SKY_COMPONENT(TouchButton)
  public:
-  std::string buttonName = "Fire1";
+  std::string buttonName;
 
   void describe(Fields& f) override {
     Component::describe(f);

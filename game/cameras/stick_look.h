@@ -12,7 +12,7 @@ namespace sky {
 class StickLook : public Component {
   SKY_COMPONENT(StickLook)
  public:
-  static constexpr const char* kAxisX = "RightStickX";  // as the desktop platform names them
+  static constexpr const char* kAxisX = "RightStickX";  // as content/bindings.json names them
   static constexpr const char* kAxisY = "RightStickY";
 
   Ref<FixedTouchField> TouchField;

@@ -1,6 +1,7 @@
 #include "game/ui/ui_registry.h"
 
 #include "engine/core/engine.h"
+#include "game/ui/back_to_menu.h"
 #include "game/ui/controls.h"
 #include "game/ui/controls_card.h"
 #include "game/ui/fps_counter.h"
@@ -17,6 +18,7 @@
 #include "game/ui/sounds_manager.h"
 #include "game/ui/target_frame_rate.h"
 #include "game/ui/test_panel.h"
+#include "game/ui/stick_fade.h"
 
 namespace sky {
 
@@ -37,6 +39,8 @@ void registerGameUiComponents(Engine& engine) {
   engine.registry.add<FPScounter>();
   engine.registry.add<LightSigns>();
   engine.registry.add<TargetFrameRate>();
+  engine.registry.add<StickFade>();
+  engine.registry.add<BackToMenu>();
 }
 
 }  // namespace sky

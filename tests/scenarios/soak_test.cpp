@@ -25,7 +25,7 @@
 #include "game/helicopter/helicopter_health.h"
 #include "game/weapons/homing_missile.h"
 #include "game/weapons/shooting_mod.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 // ASan keeps freed blocks in a quarantine that fills over minutes; a small one lets the
 // resident size settle within the warm-up, so what grows after it is a real leak.

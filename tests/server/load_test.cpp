@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/validation.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/services_backends.h"
 
 namespace skyserver::testing {

@@ -13,7 +13,7 @@
 
 #include "server/server_log.h"
 #include "server/services_server.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/services_backends.h"
 
 namespace skyserver::testing {

@@ -11,7 +11,7 @@
 #include "engine/app/app.h"
 #include "engine/app/sim_runner.h"
 #include "game/game_registry.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky::test {
 

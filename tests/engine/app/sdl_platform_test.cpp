@@ -1,10 +1,12 @@
-// Keys as the desktop platform hands them to the game's named axes. The pitch axis reads
-// W and Up as the on-screen stick pulled down, which flies forward in the default setting.
+// Keys as the desktop platform hands them to the game's named axes (content/bindings.json). The
+// pitch axis reads W and Up as the on-screen stick pulled down, which flies forward in the default
+// setting.
 #include "engine/app/sdl_platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/environment.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
@@ -37,7 +39,7 @@ class Platform : public ::testing::Test {
   Log log;
   Input input;
   Screen screen;
-  SdlPlatform platform{input, screen, log};
+  SdlPlatform platform{input, screen, log, contentFolder() + "/bindings.json"};
 };
 
 TEST_F(Platform, KeysDriveTheAxesTheWayAKeyboardFlyerExpects) {

@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/environment.h"
 #include "engine/core/fields_io.h"
 #include "engine/core/game_object.h"
 
@@ -48,8 +49,7 @@ struct AudioWorld : ::testing::Test {
   AssetContext assets{engine};
 
   AudioWorld() {
-    const char* dir = std::getenv("SKY_CONTENT_DIR");
-    engine.assets.contentDir = dir ? dir : "content";
+    engine.assets.contentDir = contentFolder();
     engine.switchScene(engine.createScene("test"));
   }
   // A clip of constant level, registered as an asset under `name`.

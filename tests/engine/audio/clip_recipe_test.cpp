@@ -11,16 +11,14 @@
 #include <fstream>
 #include <set>
 
-#include "tests/engine/storage/temp_folder.h"
+#include "engine/core/environment.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky {
 namespace {
 
-std::string contentDir() {
-  const char* dir = std::getenv("SKY_CONTENT_DIR");
-  return std::string(dir ? dir : "content") + "/audio";
-}
+std::string contentDir() { return contentFolder() + "/audio"; }
 
 AudioClip synth(const std::string& text) {
   std::string error;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/fields_io.h"
-#include "tests/engine/core/recorder.h"
+#include "tests/support/recorder.h"
 
 namespace sky::test {
 

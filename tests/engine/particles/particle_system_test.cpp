@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/engine.h"
+#include "engine/core/environment.h"
 #include "engine/core/fields_io.h"
 #include "engine/core/game_object.h"
 #include "engine/particles/particles_module.h"
@@ -19,8 +20,7 @@ struct EffectWorld : ::testing::Test {
   Log log;
   Engine engine{log};
   EffectWorld() {
-    const char* dir = std::getenv("SKY_CONTENT_DIR");
-    engine.assets.contentDir = dir ? dir : "content";
+    engine.assets.contentDir = contentFolder();
     installParticles(engine);
     engine.switchScene(engine.createScene("test"));
   }

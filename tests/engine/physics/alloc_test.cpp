@@ -14,19 +14,13 @@
 
 namespace {
 using sky::test::gAllocations;
-// Bullet's own allocations are counted too.
-void* countedAlloc(size_t n) {
-  ++gAllocations;
-  return std::malloc(n);
-}
-void countedFree(void* p) { std::free(p); }
 }  // namespace
 
 namespace sky::test {
 namespace {
 
 TEST(SteadyState, StepsAndQueriesAllocateNothing) {
-  btAlignedAllocSetCustom(countedAlloc, countedFree);
+  btAlignedAllocSetCustom(countedMalloc, countedFree);
   PhysicsWorld world;
   world.addBody(groundBox());
   world.addBody(staticTrigger(Vec3(0, 2, 0), ShapeDesc::box(Vec3(20, 3, 20))));
@@ -73,7 +67,7 @@ TEST(SteadyState, StepsAndQueriesAllocateNothing) {
 // in their last bits every frame: they must not rebuild the shape), a kinematic enemy
 // walking with its aim target, and a child that an animation moves in its body.
 TEST(SteadyState, ComponentsWithChildCollidersAllocateNothingPerFrame) {
-  btAlignedAllocSetCustom(countedAlloc, countedFree);
+  btAlignedAllocSetCustom(countedMalloc, countedFree);
   {
     PhysicsScene s;
     s.log.clear();  // the repository's project file names layers this scene lacks

@@ -12,7 +12,7 @@
 #include "engine/physics/physics_module.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
-#include "tests/engine/core/recorder.h"
+#include "tests/support/recorder.h"
 
 namespace sky::test {
 

@@ -10,7 +10,7 @@ HeightFieldSettings island(std::uint32_t seed) {
   s.seed = seed;
   s.size = 200;
   s.cells = 40;
-  s.islandRadius = 70;
+  s.landRadius = 70;
   s.height = 20;
   s.seaDepth = 5;
   return s;

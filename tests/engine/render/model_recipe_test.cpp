@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/hostile_files.h"
 
 namespace sky {
@@ -103,7 +103,7 @@ TEST(ModelRecipe, HeightFieldPartKeepsItsField) {
   Log log;
   ModelData model;
   ASSERT_TRUE(parseModelRecipe(R"({ "parts": [ { "name": "ground", "heightfield": {
-      "seed": 3, "size": 100, "cells": 10, "islandRadius": 40,
+      "seed": 3, "size": 100, "cells": 10, "landRadius": 40,
       "flats": [ { "center": [0, 0, 0], "radius": 20, "height": 2 } ] } } ] })",
                                "g.json", model, log));
   const ModelPart* ground = model.part("ground");

@@ -2,6 +2,7 @@
 // animates.
 #include <gtest/gtest.h>
 
+#include "engine/core/environment.h"
 #include "engine/render/model_catalog.h"
 
 namespace sky {
@@ -9,7 +10,7 @@ namespace {
 
 TEST(ModelsContent, EveryRecipeParsesWithoutComplaint) {
   Log log;
-  ModelCatalog catalog(contentDirectory() + "/models", log);
+  ModelCatalog catalog(contentFolder() + "/models", log);
   std::vector<std::string> names = catalog.names();
   EXPECT_GE(names.size(), 10u);
   for (const std::string& name : names) {
@@ -40,7 +41,7 @@ TEST(ModelsContent, ModelsHaveThePartsTheGameMoves) {
       {"building_house", {"body"}},
   };
   Log log;
-  ModelCatalog catalog(contentDirectory() + "/models", log);
+  ModelCatalog catalog(contentFolder() + "/models", log);
   for (const Case& c : cases) {
     const ModelData& model = catalog.get(c.model);
     EXPECT_EQ(model.parts.size(), c.parts.size()) << c.model;
@@ -56,7 +57,7 @@ glm::vec3 centroid(const MeshData& mesh) {
 
 TEST(ModelsContent, RotorsSpinAboutTheirHubsAndHelicoptersDiffer) {
   Log log;
-  ModelCatalog catalog(contentDirectory() + "/models", log);
+  ModelCatalog catalog(contentFolder() + "/models", log);
   std::vector<glm::vec3> sizes;
   for (const char* name : {"heli_light", "heli_military", "heli_police"}) {
     const ModelData& heli = catalog.get(name);
@@ -81,7 +82,7 @@ TEST(ModelsContent, RotorsSpinAboutTheirHubsAndHelicoptersDiffer) {
 
 TEST(ModelsContent, CockroachStandsOnTheGroundFacingForward) {
   Log log;
-  ModelCatalog catalog(contentDirectory() + "/models", log);
+  ModelCatalog catalog(contentFolder() + "/models", log);
   Bounds b = catalog.get("cockroach").merged().bounds();
   EXPECT_NEAR(b.min.y, 0.0f, 0.06f);
   EXPECT_GT(b.max.z, 1.5f);  // antennae reach forward
@@ -92,7 +93,7 @@ TEST(ModelsContent, CockroachStandsOnTheGroundFacingForward) {
 
 TEST(ModelsContent, IslandGroundIsLandInTheMiddleAndFlatAtTheStart) {
   Log log;
-  ModelCatalog catalog(contentDirectory() + "/models", log);
+  ModelCatalog catalog(contentFolder() + "/models", log);
   const ModelPart* ground = catalog.get("island").part("ground");
   ASSERT_NE(ground, nullptr);
   ASSERT_NE(ground->heightField, nullptr);
@@ -102,7 +103,7 @@ TEST(ModelsContent, IslandGroundIsLandInTheMiddleAndFlatAtTheStart) {
 
 TEST(ModelsContent, UnknownOrUnsafeNamesGiveTheFallback) {
   Log log;
-  ModelCatalog catalog(contentDirectory() + "/models", log);
+  ModelCatalog catalog(contentFolder() + "/models", log);
   for (const char* name : {"no_such_model", "../CMakeLists", ""}) {
     EXPECT_FALSE(catalog.valid(name)) << name;
     EXPECT_NE(catalog.get(name).part("body"), nullptr) << name;

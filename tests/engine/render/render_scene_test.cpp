@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/environment.h"
 #include "engine/render/model_catalog.h"
 #include "engine/render/model_library.h"
 #include "engine/render/particle_batch.h"
@@ -220,7 +221,7 @@ TEST_F(RenderScene, ParticlesDrawAsOneBatchFacingTheCamera) {
 }
 
 TEST_F(RenderScene, ModelsFromTheLibraryRenderAndUnknownPartsDrawNothing) {
-  ModelCatalog catalog(contentDirectory() + "/models", log());
+  ModelCatalog catalog(contentFolder() + "/models", log());
   ModelLibrary library(catalog, log());
   const Mesh* body = library.mesh("heli_light", "body");
   ASSERT_NE(body, nullptr);

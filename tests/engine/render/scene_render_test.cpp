@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/environment.h"
 #include "engine/core/screen.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/lights.h"
@@ -32,7 +33,7 @@ struct RenderWorld {
     options.window.headless = true;
     options.window.width = kWidth;
     options.window.height = kHeight;
-    options.contentDir = contentDirectory();
+    options.contentDir = contentFolder();
     module = std::make_unique<RenderModule>(engine, options);
     engine.switchScene(engine.createScene("test"));
   }

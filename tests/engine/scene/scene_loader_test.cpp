@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/core/recorder.h"
-#include "tests/engine/storage/temp_folder.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/recorder.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky::test {
 

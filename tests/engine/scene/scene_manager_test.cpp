@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/engine/core/recorder.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/recorder.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky::test {
 

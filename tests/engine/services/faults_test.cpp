@@ -5,7 +5,7 @@
 
 #include "engine/services/services_faults.h"
 #include "tests/engine/services/device.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/engine/services/device.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky {
 namespace {

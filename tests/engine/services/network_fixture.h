@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/services/network_game_services.h"
 #include "engine/storage/settings_store.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/services_backends.h"
 
 namespace sky::testing {

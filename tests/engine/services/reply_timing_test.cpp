@@ -7,7 +7,7 @@
 #include "engine/services/null_game_services.h"
 #include "engine/services/reply_queue.h"
 #include "tests/engine/services/device.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky {
 namespace {

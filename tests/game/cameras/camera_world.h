@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/environment.h"
 #include "engine/input/input.h"
 #include "engine/render/render_module.h"
 #include "engine/scene/scene_loader.h"
@@ -21,14 +22,12 @@
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
 #include "game/helicopter/helicopter_registry.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/class_wide_fields.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky::test {
 
-inline std::string contentDir() {
-  const char* dir = std::getenv("SKY_CONTENT_DIR");
-  return dir && *dir ? dir : "content";
-}
+inline std::string contentDir() { return contentFolder(); }
 
 struct CameraWorld {
   Log log;
@@ -56,11 +55,7 @@ struct CameraWorld {
       scene().createObject("Layers")->addComponent<Layers>();  // the level's layer indices
   }
   ~CameraWorld() { reset(); }
-  static void reset() {
-    csHellicopter::currentLocation = Vec3(0.0f);
-    csHellicopterHealth::isDead = false;
-    PlayerCameraFlags::useFixedDeltaTime = true;
-  }
+  static void reset() { test::resetClassWideFields(); }
 
   Scene& scene() { return engine.scene(); }
   // Input given before a frame is that frame's; its edges are cleared after it.

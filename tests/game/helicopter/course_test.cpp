@@ -8,7 +8,7 @@
 #include "game/game_registry.h"
 #include "game/helicopter/checkpoint_controller.h"
 #include "game/helicopter/helicopter_controller.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky {
 namespace {

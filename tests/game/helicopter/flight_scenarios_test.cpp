@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "engine/scene/scene_manager.h"
-#include "game/foundation/player_camera_flags.h"
 #include "game/foundation/identifiers.h"
+#include "game/foundation/player_camera_flags.h"
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
+#include "tests/support/class_wide_fields.h"
 #include "tests/support/scenario.h"
 
 namespace sky {
@@ -37,13 +38,6 @@ const char* kField = R"({"objects": [
 const std::string kHeli = "tag=Player:csHellicopter.";
 const std::string kHeight = "tag=Player:Transform.position";
 
-// Class-wide fields live for the process; every flight starts as the program does.
-void resetClassWide() {
-  csHellicopter::currentLocation = Vec3(0.0f);
-  csHellicopterHealth::isDead = false;
-  PlayerCameraFlags::useFixedDeltaTime = true;
-}
-
 AppOptions appOptions(const test::TempDataDir& data) {
   AppOptions options;
   options.dataDir = data.path();
@@ -56,7 +50,7 @@ AppOptions appOptions(const test::TempDataDir& data) {
 test::ScenarioResult fly(const std::string& scene, const Json& script, double seconds,
                          const std::vector<std::string>& trace, long traceEvery = 1,
                          bool byName = false) {
-  resetClassWide();
+  test::resetClassWideFields();
   test::TempDataDir data;
   const AppOptions options = appOptions(data);
   test::ScenarioResult r;
@@ -93,7 +87,7 @@ test::ScenarioResult fly(const std::string& scene, const Json& script, double se
       if (j.contains("log")) r.logs.push_back(j["log"]);
     }
   }
-  resetClassWide();
+  test::resetClassWideFields();
   return r;
 }
 
@@ -210,7 +204,7 @@ TEST(Flight, SwitchingToTheAimViewAndBackRestoresTheCrosshairsAndTheStepKind) {
 
 // The tail rotors read the horizontal stick; the frame's turn is the previous frame's step.
 TEST(Flight, TheTailRotorsSpinTwoAndAHalfTimesFasterWithTheHorizontalStickOffCentre) {
-  resetClassWide();
+  test::resetClassWideFields();
   test::TempDataDir data;
   App app(appOptions(data));
   ASSERT_EQ(app.scenes->loader().loadProject(), "");
@@ -239,7 +233,7 @@ TEST(Flight, TheTailRotorsSpinTwoAndAHalfTimesFasterWithTheHorizontalStickOffCen
   vi.setAxisValue(horizontal, 0);
   app.frame(kDt);
   EXPECT_NEAR(turnOfOneFrame() / centred, 1.0, 1e-3);
-  resetClassWide();
+  test::resetClassWideFields();
 }
 
 TEST(Flight, EveryHelicopterTemplateStandsOnItsSensorAndClimbs) {

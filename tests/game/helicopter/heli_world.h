@@ -14,6 +14,7 @@
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
 #include "game/helicopter/helicopter_registry.h"
+#include "tests/support/class_wide_fields.h"
 
 namespace sky::test {
 
@@ -38,13 +39,6 @@ class FakeControls : public Component {
   }
 };
 
-// Class-wide fields start every test as at program start.
-inline void resetClassWideFields() {
-  csHellicopter::currentLocation = Vec3(0.0f);
-  csHellicopterHealth::isDead = false;
-  PlayerCameraFlags::useFixedDeltaTime = true;
-}
-
 struct HeliWorld {
   static constexpr double kFrame = 0.02;  // one physics step per frame
   Log log;
@@ -54,7 +48,7 @@ struct HeliWorld {
   csHellicopter* heli = nullptr;
 
   HeliWorld() {
-    resetClassWideFields();
+    test::resetClassWideFields();
     engine.provide<Input>(&input);
     for (const char* tag : {"Player", "ControlsPanel", "AimCameraPoint", "CrossFire",
                             "ThirdPersonCrossFire", "PlayerRespawn", "GameManager"})
@@ -69,7 +63,7 @@ struct HeliWorld {
     panel->setTag(Tags::CONTROLS_PANEL);
     controls = static_cast<FakeControls*>(panel->attach(std::make_unique<FakeControls>()));
   }
-  ~HeliWorld() { resetClassWideFields(); }
+  ~HeliWorld() { test::resetClassWideFields(); }
 
   Scene& scene() { return engine.scene(); }
 

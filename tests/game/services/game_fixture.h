@@ -21,7 +21,8 @@
 #include "game/services/play_service.h"
 #include "game/services/submit_manager.h"
 #include "tests/game/services/recording_services.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/class_wide_fields.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky::testing {
 
@@ -99,10 +100,7 @@ struct GameOptions {
 class Game {
  public:
   explicit Game(const GameOptions& o = {}) {
-    CloudVariables::Highscore = 0;
-    CloudVariables::UnlockLevels = 0;
-    GPGSIds::leaderboard_highscore = GPGSIds::kDefaultLeaderboardHighscore;
-    PlayService::clearInstance();
+    test::resetClassWideFields();
 
     settings = std::make_unique<SettingsStore>(dir.file("settings.db"), log);
     if (o.localRecord) settings->setString("SaveGame", *o.localRecord);

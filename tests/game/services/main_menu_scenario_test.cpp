@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/environment.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/embedded_game_services.h"
 #include "engine/services/embedded_store.h"
@@ -18,6 +19,7 @@
 #include "game/services/cloud_variables.h"
 #include "game/services/gpgs_ids.h"
 #include "game/services/play_service.h"
+#include "tests/support/class_wide_fields.h"
 #include "tests/support/scenario.h"
 
 namespace sky {
@@ -78,12 +80,7 @@ class MainMenuScenario : public ::testing::Test {
  protected:
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
-  static void reset() {
-    CloudVariables::Highscore = 0;
-    CloudVariables::UnlockLevels = 0;
-    GPGSIds::leaderboard_highscore = GPGSIds::kDefaultLeaderboardHighscore;
-    PlayService::clearInstance();
-  }
+  static void reset() { test::resetClassWideFields(); }
   // The progress record this device had before the run.
   void seedLocal(const std::string& record, int isFirstTime) {
     Log log;
@@ -209,7 +206,7 @@ std::string contentWithALevel(const std::string& folder) {
 
 TEST_F(MainMenuScenario, PlayLoadsTheLevel) {
   TempDataDir folder;
-  ScopedEnv content("SKY_CONTENT_DIR", contentWithALevel(folder.path()));
+  ScopedEnv content("SKYSWAT_CONTENT_DIR", contentWithALevel(folder.path()));
   ScenarioResult r =
       menu(tap(20, kPlay), 26,
            {"name=PlayService:GameObject.active", "tag=GameManager:GameObject.active"})

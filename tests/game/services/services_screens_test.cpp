@@ -13,7 +13,7 @@
 #include "engine/services/null_game_services.h"
 #include "game/services/game_services_screens.h"
 #include "game/services/gpgs_ids.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky {
 namespace {

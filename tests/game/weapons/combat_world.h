@@ -19,6 +19,7 @@
 #include "game/foundation/identifiers.h"
 #include "game/game_registry.h"
 #include "game/weapons/explotion_marks.h"
+#include "tests/support/class_wide_fields.h"
 #include "tests/support/scenario.h"
 
 namespace sky::test {
@@ -62,7 +63,7 @@ class CombatWorld {
   static constexpr double kFrame = 0.02;
 
   CombatWorld() : app(options(data.path())) {
-    ExplotionMarks::currentTotalMarks = 0;
+    test::resetClassWideFields();
     std::string err = app.scenes->loader().loadProject();
     EXPECT_EQ(err, "");
   }
@@ -81,9 +82,9 @@ class CombatWorld {
     frame();
   }
 
-  // SKY_TEST_LOG=1 prints each world's log when it goes (to read a failing scenario).
+  // SKYSWAT_TEST_LOG=1 prints each world's log when it goes (to read a failing scenario).
   ~CombatWorld() {
-    if (std::getenv("SKY_TEST_LOG"))
+    if (std::getenv("SKYSWAT_TEST_LOG"))
       for (auto& m : app.log.messages()) std::fprintf(stderr, "log: %s\n", m.text.c_str());
   }
   Scene& scene() { return app.engine.scene(); }
