@@ -3,7 +3,9 @@
 #pragma once
 
 #include "engine/math/math.h"
+#include "game/enemies/enemy_respawn_manager.h"
 #include "game/foundation/player_camera_flags.h"
+#include "game/helicopter/game_limits.h"
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
 #include "game/services/cloud_variables.h"
@@ -16,6 +18,12 @@ namespace sky::test {
 inline void resetClassWideFields() {
   csHellicopter::currentLocation = Vec3(0.0f);
   csHellicopterHealth::isDead = false;
+  csHellicopterHealth::currentLives = 0;
+  GameLimits::enemiesOutScene = 0;
+  Enemy_RespawnManager::maxEnemiesToFly = 0;
+  Enemy_RespawnManager::currentEnemiesFlew = 0;
+  Enemy_RespawnManager::maxEnemiesFlyingAtSameTime = 0;
+  Enemy_RespawnManager::currentEnemiesFlying = 0;
   PlayerCameraFlags::useFixedDeltaTime = true;
   CloudVariables::Highscore = 0;
   CloudVariables::UnlockLevels = 0;

@@ -21,6 +21,7 @@
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
 #include "tests/game/weapons/combat_world.h"
+#include "tests/support/class_wide_fields.h"
 #include "tests/support/scenario.h"
 
 namespace sky::test {
@@ -83,15 +84,7 @@ class EnemyWorld : public CombatWorld {
     return *c;
   }
 
-  static void resetClassWide() {
-    csHellicopterHealth::isDead = false;
-    csHellicopter::currentLocation = Vec3(0.0f);
-    GameLimits::enemiesOutScene = 0;
-    Enemy_RespawnManager::maxEnemiesToFly = 0;
-    Enemy_RespawnManager::currentEnemiesFlew = 0;
-    Enemy_RespawnManager::maxEnemiesFlyingAtSameTime = 0;
-    Enemy_RespawnManager::currentEnemiesFlying = 0;
-  }
+  static void resetClassWide() { test::resetClassWideFields(); }
 };
 
 // A cockroach from the game's template at `at`, facing +x; without way points it stands

@@ -12,6 +12,7 @@
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
 #include "game/services/play_service.h"
+#include "tests/support/class_wide_fields.h"
 #include "tests/support/scenario.h"
 
 namespace sky {
@@ -70,19 +71,9 @@ const std::string kBlack = "name=BlackSmoke(Clone):GameObject.active";
 const std::string kMenu = "name=PlayService:GameObject.active";
 const std::string kOut = "GameLimits::enemiesOutScene";
 
-// Class-wide fields live for the process; every run starts as the program does.
-void resetClassWide() {
-  csHellicopter::currentLocation = Vec3(0.0f);
-  csHellicopterHealth::isDead = false;
-  csHellicopterHealth::currentLives = 0;
-  GameLimits::enemiesOutScene = 0;
-  PlayerCameraFlags::useFixedDeltaTime = true;
-  PlayService::clearInstance();  // the main menu's session holds the app's services
-}
-
 test::ScenarioResult play(const Json& script, double seconds,
                           const std::vector<std::string>& trace) {
-  resetClassWide();
+  test::resetClassWideFields();
   test::TempDataDir data;
   AppOptions options;
   options.dataDir = data.path();
@@ -116,7 +107,7 @@ test::ScenarioResult play(const Json& script, double seconds,
       if (j.contains("log")) r.logs.push_back(j["log"]);
     }
   }
-  resetClassWide();
+  test::resetClassWideFields();
   return r;
 }
 
