@@ -1,4 +1,4 @@
-// A soak that kills: scene_01 played headlessly for SKY_SOAK_SECONDS of game time (default
+// A soak that kills: scene_01 played headlessly for SKYSWAT_SOAK_SECONDS of game time (default
 // 50: the CI version) by a pilot that hovers the helicopter over the nearest living
 // cockroach and shoots it, with the gun and with homing missiles in turn, lets a helicopter
 // be destroyed now and then (it respawns) and keeps the lives topped up so the level goes
@@ -6,7 +6,7 @@
 // sampled all along; after the warm-up (the first minute, or the first third of a shorter run) it
 // must stay within 5 % of where it was.
 //
-//   SKY_SOAK_SECONDS=3600 ./test_soak   # the hour; prints the figures
+//   SKYSWAT_SOAK_SECONDS=3600 ./test_soak   # the hour; prints the figures
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -162,7 +162,7 @@ class Pilot {
 }  // namespace
 
 TEST(Soak, KillsDeathsRespawnsAndLevelsKeepResidentMemoryFlat) {
-  const char* env = std::getenv("SKY_SOAK_SECONDS");
+  const char* env = std::getenv("SKYSWAT_SOAK_SECONDS");
   const double seconds = env ? std::atof(env) : 50.0;
   const double warmUp = std::min(60.0, seconds / 3);
   sky::testing::TempFolder data;

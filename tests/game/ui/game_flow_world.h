@@ -13,7 +13,7 @@
 #include "engine/storage/settings_store.h"
 #include "game/game_registry.h"
 #include "game/services/play_service.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace sky::test {
 
