@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 
 # Not the game's: the built-in tags and layers every scene has, the content files whose
 # place the engine itself defines (project, bindings, ui/sprites), and game names that are
-# also the engine's own plain words (an explosion force, the services screen kinds).
-builtin='^(Untagged|Default|TransparentFX|Ignore Raycast|Water|UI|MainCamera|Player|Respawn|Finish|EditorOnly|GameController|sprites|explosion|ServicesScreen)$'
+# also the engine's own plain words (an explosion force, the services screen kinds, an
+# audio source's Play operation, a binding's example object).
+builtin='^(Untagged|Default|TransparentFX|Ignore Raycast|Water|UI|MainCamera|Player|Respawn|Finish|EditorOnly|GameController|sprites|explosion|ServicesScreen|Play|Options)$'
 
 names="$(mktemp)"
 trap 'rm -f "$names"' EXIT

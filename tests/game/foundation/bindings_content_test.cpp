@@ -55,17 +55,19 @@ TEST(GameBindings, KeysDriveTheHelicoptersAxes) {
   EXPECT_TRUE(axis("RightStickY")->padInverted);
 }
 
-TEST(GameBindings, FireAndTheEngineSwitch) {
+TEST(GameBindings, FireTheEngineSwitchAndPause) {
   InputBindings b;
   std::string error;
   ASSERT_TRUE(loadInputBindings("content/bindings.json", b, error)) << error;
-  ASSERT_EQ(b.buttons.size(), 2u);
+  ASSERT_EQ(b.buttons.size(), 3u);
   EXPECT_EQ(b.buttons[0].name, "Fire1");
   EXPECT_EQ(b.buttons[0].keys, (std::vector<std::string>{"F", "LeftControl", "Return"}));
   EXPECT_EQ(b.buttons[0].padButtons, std::vector<std::string>{"a"});
   EXPECT_EQ(b.buttons[0].padTriggers, std::vector<std::string>{"righttrigger"});
   EXPECT_EQ(b.buttons[1].name, "TurnOn");
   EXPECT_EQ(b.buttons[1].padButtons, std::vector<std::string>{"y"});
+  EXPECT_EQ(b.buttons[2].name, "Pause");  // the pad's Start; the keys are the pause panel's
+  EXPECT_EQ(b.buttons[2].padButtons, std::vector<std::string>{"start"});
 }
 
 }  // namespace
