@@ -14,7 +14,7 @@
 
 namespace sky {
 
-class Input;
+struct Input;
 
 class Probe {
  public:

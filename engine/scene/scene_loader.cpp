@@ -244,9 +244,11 @@ class Builder {
   }
 
   void writeFields() {
-    for (auto& [c, cj] : fields_) {
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (auto& entry : fields_) {
+      Component* c = entry.first;
       sky::writeFields(
-          *c, *cj, &refs_,
+          *c, *entry.second, &refs_,
           [&](const std::string& key, const std::string& err) {
             fail(c->gameObject().name(), std::string(c->typeName()) + "." + key, err);
           },
