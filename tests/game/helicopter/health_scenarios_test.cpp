@@ -202,8 +202,9 @@ TEST(HelicopterHealth, SmokeFollowsTheHealthBands) {
     EXPECT_EQ(r.last(kGrey) == true, c.grey) << c.name;
     EXPECT_EQ(r.last(kBlack) == true, c.black) << c.name;
     EXPECT_EQ(r.last(kDead) == true, c.dead) << c.name;
-    if (std::string(c.name).find("black only") != std::string::npos)
+    if (std::string(c.name).find("black only") != std::string::npos) {
       for (auto& f : r.frames) EXPECT_NE(f["values"][kGrey], true) << c.name;
+    }
   }
 }
 

@@ -16,7 +16,8 @@ struct Loudness : ::testing::Test {
   Engine engine{log};
   AudioModule module{
       engine,
-      AudioDeviceOptions{.output = AudioOutput::Loopback, .loopbackRate = kRate, .voices = 8}};
+      AudioDeviceOptions{
+          .output = AudioOutput::Loopback, .deviceName = {}, .loopbackRate = kRate, .voices = 8}};
   SoundsManager* sounds = nullptr;
   Loudness() {
     engine.switchScene(engine.createScene("level"));
