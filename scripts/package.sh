@@ -11,7 +11,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKY_TESTS=OFF -DSKY_BENCH=OFF \
   ${CMAKE_LAUNCHER_FLAGS:-} >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target skyswat skyswat-sim
+cmake --build "$BUILD" -j "$JOBS" --target skyswat skyswat-sim skyswat-services
 (cd "$BUILD" && cpack -G DEB >/dev/null)
 deb="$(ls -t "$BUILD"/skyswat_*.deb | head -1)"
 echo "== package $(basename "$deb")"
