@@ -33,6 +33,11 @@ if grep -rnE '#include "game/' engine; then
   echo "engine/ includes game/ headers (above)" >&2
   status=1
 fi
+# The game's own nouns, which no table above lists, must not appear in engine/ either.
+if grep -rniwE 'helicopters?|cockroach(es)?|roach(es)?|enem(y|ies)|missiles?|helipad|wreck|chased' engine; then
+  echo "engine/ speaks of the game's things (above); say it in the engine's own terms" >&2
+  status=1
+fi
 if grep -rnwF -f "$names" engine; then
   echo "engine/ names the game's things (above); move them to game/ or content/" >&2
   status=1

@@ -1,6 +1,6 @@
 // The smooth-damp step: a critically damped spring that eases a value towards a target.
-// Used by the helicopter's key axes (scalar form) and the follow camera (vector form), once
-// per step with the step's time. There is no speed limit.
+// Scalar and vector forms, called once per step with the step's time. There is no speed
+// limit.
 #pragma once
 
 #include "engine/math/types.h"

@@ -15,8 +15,8 @@ namespace sky {
 
 namespace {
 
-// A moving destination (a chased helicopter) closer than this to the old one slides
-// the end of the current path instead of planning a new one.
+// A moving destination (an agent following a moving target) closer than this to the old
+// one slides the end of the current path instead of planning a new one.
 constexpr float kRetargetDistance = 1.0f;
 // Agents brake towards a point this much inside their stopping distance so that the
 // remaining distance does fall below it (a pure braking curve only approaches it).

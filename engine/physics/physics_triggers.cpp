@@ -77,8 +77,8 @@ void PhysicsWorld::testTriggerPair(const btCollisionObject* o0, const btCollisio
   const Body* b = bodyOf(o1);
   if (a->quiet && b->quiet) return;  // nobody would hear of it
   if (a->slot > b->slot) std::swap(a, b);
-  // Neither moved, was reshaped or is awake (an enemy standing on the ground with its aim
-  // target, inside the world limits): nothing can have changed since the last step, and
+  // Neither moved, was reshaped or is awake (a kinematic body resting inside a large
+  // static trigger): nothing can have changed since the last step, and
   // collectContacts keeps its touching shapes as they were (see keepsTouching).
   if (!stirred(*a) && !stirred(*b)) return;
   const btTransform& ta = a->rb->getWorldTransform();
