@@ -201,26 +201,6 @@ void EmbeddedGameServices::incrementAchievement(std::string_view achievementId, 
       std::move(done));
 }
 
-void EmbeddedGameServices::showAchievements() {
-  if (!checkActivated("showAchievements")) return;
-  post([this] {
-    if (state_->signedIn)
-      requestScreen(ServicesScreen::Achievements);
-    else
-      log_.info("game services: the achievements screen needs a signed-in player");
-  });
-}
-
-void EmbeddedGameServices::showLeaderboards() {
-  if (!checkActivated("showLeaderboards")) return;
-  post([this] {
-    if (state_->signedIn)
-      requestScreen(ServicesScreen::Leaderboards);
-    else
-      log_.info("game services: the leaderboards screen needs a signed-in player");
-  });
-}
-
 void EmbeddedGameServices::loadScores(std::string_view leaderboardId, int maxEntries,
                                       ScoresCallback done) {
   post(

@@ -60,8 +60,6 @@ class EmbeddedGameServices final : public GameServicesBase {
                                  ReportCallback done) override;
   void incrementAchievement(std::string_view achievementId, int steps,
                             ReportCallback done) override;
-  void showAchievements() override;
-  void showLeaderboards() override;
   void loadScores(std::string_view leaderboardId, int maxEntries, ScoresCallback done) override;
   void loadAchievements(AchievementsCallback done) override;
   void openSavedGame(std::string_view name, DataSource source, bool prefetchConflictData,

@@ -22,4 +22,16 @@ bool GameServicesBase::checkActivated(std::string_view request) {
   return false;
 }
 
+void GameServicesBase::showScreen(std::string_view request, ServicesScreen screen) {
+  if (!checkActivated(request)) return;
+  post([this, screen] {
+    if (isSignedIn())
+      requestScreen(screen);
+    else
+      log_.info(std::string("game services: the ") +
+                (screen == ServicesScreen::Achievements ? "achievements" : "leaderboards") +
+                " screen needs a signed-in player");
+  });
+}
+
 }  // namespace sky

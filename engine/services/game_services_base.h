@@ -20,6 +20,9 @@ class GameServicesBase : public GameServices {
   void activate() override { activated_ = true; }
   bool isActivated() const override { return activated_; }
   std::optional<ServicesScreen> takeScreenRequest() override;
+  // The screens open for a signed-in player only, a frame later, as a reply would.
+  void showAchievements() override { showScreen("showAchievements", ServicesScreen::Achievements); }
+  void showLeaderboards() override { showScreen("showLeaderboards", ServicesScreen::Leaderboards); }
   void pump() override { queue_.pump(); }
 
   std::size_t pendingReplies() const { return queue_.pending(); }
@@ -39,6 +42,8 @@ class GameServicesBase : public GameServices {
   bool initialized_ = false;
 
  private:
+  void showScreen(std::string_view request, ServicesScreen screen);
+
   ReplyQueue queue_;
   bool activated_ = false;
   std::optional<ServicesScreen> screen_;

@@ -460,26 +460,6 @@ void NetworkGameServices::incrementAchievement(std::string_view achievementId, i
                  }});
 }
 
-void NetworkGameServices::showAchievements() {
-  if (!checkActivated("showAchievements")) return;
-  post([this] {
-    if (state_->signedIn)
-      requestScreen(ServicesScreen::Achievements);
-    else
-      log_.info("game services: the achievements screen needs a signed-in player");
-  });
-}
-
-void NetworkGameServices::showLeaderboards() {
-  if (!checkActivated("showLeaderboards")) return;
-  post([this] {
-    if (state_->signedIn)
-      requestScreen(ServicesScreen::Leaderboards);
-    else
-      log_.info("game services: the leaderboards screen needs a signed-in player");
-  });
-}
-
 void NetworkGameServices::loadScores(std::string_view leaderboardId, int maxEntries,
                                      ScoresCallback done) {
   const std::string id(leaderboardId);
