@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/nav/nav_components.h"
+#include "game/enemies/hull_distance.h"
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
 #include "game/helicopter/helicopter_lookup.h"
@@ -37,8 +38,12 @@ void Enemy_AI::Init() {
   helicopter = flight ? flight->selfRef<csHellicopter>() : Ref<csHellicopter>();
 }
 
+// Measured to the helicopter's hull: a cockroach at its side is touching it, however far
+// the helicopter's origin is (see hull_distance.h).
 bool Enemy_AI::isPlayerInRange() const {
-  return distance(csHellicopter::currentLocation, transform().position()) < kBiteRange;
+  const csHellicopter* flight = helicopter.get();
+  return distanceToHull(flight ? &flight->gameObject() : nullptr, transform().position(),
+                        csHellicopter::currentLocation) < kBiteRange;
 }
 
 void Enemy_AI::onFrame() {

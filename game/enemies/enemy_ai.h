@@ -46,7 +46,7 @@ class Enemy_AI : public Component {
   void onCreate() override;
   void onFrame() override;
 
-  // The helicopter is closer than kBiteRange (Enemy_Attack, every frame of a chase).
+  // The helicopter's hull is closer than kBiteRange (Enemy_Attack, every frame of a chase).
   bool isPlayerInRange() const;
 
  private:

@@ -39,15 +39,7 @@ TEST_F(EnemyAITest, ChasesOnlyAGroundedHelicopterStrictlyWithinTwenty) {
   }
 }
 
-TEST_F(EnemyAITest, TheBiteRangeIsStrict) {
-  world.loadLevel(roach("Roach", {-10, 0, 0}));
-  const Enemy_AI& ai = world.on<Enemy_AI>("Roach");
-  const Vec3 at = world.named("Roach")->transform().position();
-  csHellicopter::currentLocation = at + Vec3(1.5f, 0, 0);
-  EXPECT_FALSE(ai.isPlayerInRange());
-  csHellicopter::currentLocation = at + Vec3(1.49f, 0, 0);
-  EXPECT_TRUE(ai.isPlayerInRange());
-}
+// The bite range (strict, measured to the hull): bite_crowd_test.cpp.
 
 TEST_F(EnemyAITest, AChaserBitesFiveEveryThreeTenthsOfASecond) {
   world.loadLevel(roach("Roach", {-1.2f, 0, 0}));
