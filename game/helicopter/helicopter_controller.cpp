@@ -30,8 +30,10 @@ void HelicopterController::onFirstRun() {
 
 void HelicopterController::BuildUpSink() {
   Log& log = engine().log;
-  log.info("coroutine");
   if (!isGravityZero) {
+    // Once per build-up, not every frame: a helicopter left without vertical input would
+    // otherwise write a line per frame to the log file for as long as the game runs.
+    log.info("coroutine");
     gravity = 0;
     isGravityZero = true;
   }

@@ -3,8 +3,8 @@
 // down by the virtual axes "Horizontal" and "Vertical", and sinks along its own down axis
 // by `gravity` per frame. It applies no forces and does not rotate the body.
 //
-// Sink build-up: in a frame without vertical input it logs "coroutine"; the first such
-// frame after vertical input restarts `gravity` at 0, and every such frame below 0.1 logs
+// Sink build-up: the first frame without vertical input after vertical input (or the first
+// frame of all) logs "coroutine" and restarts `gravity` at 0, and every such frame below 0.1 logs
 // "increasing gravity:  <gravity>" and adds 0.001, so it is 0.001 after the first frame and
 // 0.1 after 100. While vertical input is held the sink keeps the value it had.
 // Displacement: (hAxis, vAxis, 0) x speed x Δf - (0, gravity, 0) in the body's frame, Δf

@@ -92,8 +92,13 @@ TEST(HelicopterController, TheSinkRestartsAtZeroAndBuildsUpTo01In100FramesThenSt
   EXPECT_EQ(c.logged("increasing gravity:  0.099"), 1);
   c.frames(50);
   EXPECT_FLOAT_EQ(c.heli().gravity, 0.1f);
-  EXPECT_EQ(c.logged("coroutine"), 150);
   EXPECT_EQ(c.logged("increasing gravity:  0.001"), 1);
+  // One "coroutine" per build-up and one line per step of it: a helicopter left alone
+  // stops writing to the log.
+  EXPECT_EQ(c.logged("coroutine"), 1);
+  const size_t lines = c.app->log.messages().size();
+  c.frames(100);
+  EXPECT_EQ(c.app->log.messages().size(), lines);
 }
 
 TEST(HelicopterController, SinksItsGravityPerFrameAlongItsOwnDownAtAnyFrameRate) {
@@ -123,9 +128,11 @@ TEST(HelicopterController, WhileVerticalInputIsHeldTheSinkKeepsItsValue) {
   // Up 10 x 0.02 = 0.2 per frame, less the sink it had. The body shows the moves up to the
   // frame before: the last sink-only frame, then 19 with input.
   EXPECT_NEAR(c.heliAt().y - before.y, -sink + 19 * (0.2f - sink), 1e-3f);
+  EXPECT_EQ(c.logged("coroutine"), 1);
   c.axis("Vertical", 0);
   c.frames(1);
   EXPECT_NEAR(c.heli().gravity, 0.001f, 1e-7f) << "released: restarted from 0";
+  EXPECT_EQ(c.logged("coroutine"), 2) << "a new build-up";
 }
 
 TEST(CheckpointController, ACourseIsFlownInOrderAndEndsWithoutCheckpointOrArrow) {
