@@ -15,8 +15,10 @@ namespace sky {
 // AudioSource, for scene files and template copies.
 void registerAudioComponents(ComponentRegistry& registry);
 // AudioClip assets by name: "door_bell" is rendered from <contentDir>/audio/door_bell.json.
-// A name with "..", a leading "/" or characters outside [A-Za-z0-9_-/] is refused.
-void registerAudioAssets(Assets& assets);
+// A name with "..", a leading "/" or characters outside [A-Za-z0-9_-/] is refused. The
+// rendered samples are kept in <contentDir>/audio/door_bell.clip and read from there while
+// the recipe is unchanged (see clip_bake.h); `log` hears about stale and damaged files.
+void registerAudioAssets(Assets& assets, Log& log);
 
 class AudioModule : public EngineSystem {
  public:

@@ -303,20 +303,27 @@ std::optional<ClipRecipe> parseClipRecipe(std::string_view jsonText, std::string
   return clip;
 }
 
-ClipLoadResult loadClipRecipeFile(const std::string& path) {
-  ClipLoadResult result;
+std::optional<ClipRecipe> readClipRecipeFile(const std::string& path, std::string& text,
+                                             std::string& stem, std::string* error) {
   // A recipe is a page of numbers; a file far larger is not one.
   constexpr size_t kMaxRecipeBytes = 1u << 20;
-  std::string text;
   if (auto err = readContentFile(path, kMaxRecipeBytes, text); !err.empty()) {
-    result.error = path + ": " + err;
-    return result;
+    if (error) *error = path + ": " + err;
+    return std::nullopt;
   }
-  auto recipe = parseClipRecipe(text, path, &result.error);
-  if (!recipe) return result;
+  auto recipe = parseClipRecipe(text, path, error);
+  if (!recipe) return recipe;
   size_t slash = path.find_last_of('/');
-  std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
   if (size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+  return recipe;
+}
+
+ClipLoadResult loadClipRecipeFile(const std::string& path) {
+  ClipLoadResult result;
+  std::string text, stem;
+  auto recipe = readClipRecipeFile(path, text, stem, &result.error);
+  if (!recipe) return result;
   result.clip = std::make_shared<const AudioClip>(synthesizeClip(*recipe, stem));
   return result;
 }

@@ -85,6 +85,10 @@ struct ClipLoadResult {
   ClipRef clip;       // null on failure
   std::string error;  // names the file and the field
 };
+// Reads and parses a recipe file: its text, the file's stem ("door_bell") and the recipe;
+// nullopt and *error (naming the file) when it cannot be read or is not a valid recipe.
+std::optional<ClipRecipe> readClipRecipeFile(const std::string& path, std::string& text,
+                                             std::string& stem, std::string* error);
 // Loads and renders content/audio/<name>.json style files; the clip is named after the file's
 // stem. Never throws.
 ClipLoadResult loadClipRecipeFile(const std::string& path);

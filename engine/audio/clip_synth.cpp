@@ -1,5 +1,7 @@
 // Rendering a parsed recipe into PCM. Called once per clip at load time; plain loops over
-// samples, no allocation besides the clip's own buffer.
+// samples, no allocation besides the clip's own buffer. The game keeps what it renders in
+// baked files (clip_bake.h): change how any recipe sounds here and raise
+// kClipSynthesisVersion, or the old samples keep playing.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
