@@ -61,11 +61,23 @@ bool SettingsStore::put(std::string_view action, std::string_view key,
   });
 }
 
+// A value already stored as it is asked for is not written again: a write is a transaction
+// and a sync to disk, and a level sets its settings every time it starts.
 bool SettingsStore::setInt(std::string_view key, int value) {
+  {
+    Statement s = db_.prepare(kSelect);
+    s.bind(1, key);
+    if (s.step() && s.columnIsInteger(0) && s.columnInt(0) == value) return true;
+  }
   return put("store", key, [&](Statement& s) { s.bind(2, static_cast<std::int64_t>(value)); });
 }
 
 bool SettingsStore::setString(std::string_view key, std::string_view value) {
+  {
+    Statement s = db_.prepare(kSelect);
+    s.bind(1, key);
+    if (s.step() && s.columnIsText(0) && s.columnText(0) == value) return true;
+  }
   return put("store", key, [&](Statement& s) { s.bind(2, value); });
 }
 

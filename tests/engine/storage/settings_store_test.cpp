@@ -50,6 +50,26 @@ TEST(SettingsStore, WritesSurviveReopeningTheFile) {
   EXPECT_FALSE(logHasError(log));
 }
 
+// Setting what is already stored leaves the file alone (SQLite counts every committed
+// change in the file's header), while a change of value or of kind is written.
+TEST(SettingsStore, AValueAlreadyStoredIsNotWrittenAgain) {
+  TempFolder dir;
+  const std::string path = settingsPath(dir.path());
+  Log log;
+  SettingsStore store(path, log);
+  ASSERT_TRUE(store.setInt("Control Setting", 3));
+  ASSERT_TRUE(store.setString("SaveGame", "520|1"));
+  const std::string before = readBytes(path);
+  EXPECT_TRUE(store.setInt("Control Setting", 3));
+  EXPECT_TRUE(store.setString("SaveGame", "520|1"));
+  EXPECT_EQ(readBytes(path), before);
+  EXPECT_TRUE(store.setString("Control Setting", "3"));  // same digits, another kind
+  EXPECT_NE(readBytes(path), before);
+  EXPECT_EQ(store.getString("Control Setting"), "3");
+  EXPECT_EQ(store.getInt("Control Setting", 0), 0);
+  EXPECT_FALSE(logHasError(log));
+}
+
 TEST(SettingsStore, MissingKeysAndValuesOfTheOtherKindReadAsTheDefault) {
   TempFolder dir;
   Log log;
