@@ -30,6 +30,7 @@ bool heightIn(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, float 
 
 GroundHeights::GroundHeights(const NavGeometry& g) {
   glm::vec3 lo(1e30f), hi(-1e30f);
+  tris_.reserve(g.triangleCount());
   for (size_t t = 0; t < g.triangleCount(); ++t) {
     if (!g.walkable.empty() && !g.walkable[t]) continue;
     const Tri tri{g.vertices[g.indices[t * 3]], g.vertices[g.indices[t * 3 + 1]],

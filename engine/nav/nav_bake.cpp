@@ -32,11 +32,24 @@ uint64_t fnv(uint64_t h, const void* data, size_t size) {
   return h;
 }
 
+// FNV-1a over whole 64-bit words, then the bytes left: the level's geometry is megabytes,
+// and a byte at a time (a multiply each) cost more than a millisecond of every load.
+uint64_t fnvWords(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+    uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    h = (h ^ w) * kFnvPrime;
+  }
+  return fnv(h, p + i, size - i);
+}
+
 template <class T>
 uint64_t fnvOf(uint64_t h, const std::vector<T>& v) {
   const uint64_t n = v.size();
   h = fnv(h, &n, sizeof n);
-  return v.empty() ? h : fnv(h, v.data(), v.size() * sizeof(T));
+  return v.empty() ? h : fnvWords(h, v.data(), v.size() * sizeof(T));
 }
 
 template <class T>

@@ -169,14 +169,26 @@ bool NavSystem::build(bool useBaked) {
     setMesh(nullptr, 0);
     return false;
   }
-  ground_ = std::make_unique<GroundHeights>(g);
+  // The ground's lookup grid is made when the first agent needs it: a level that starts
+  // without agents does not wait for it.
+  ground_.reset();
+  groundSource_ = std::move(g);
   adopt(std::move(mesh), surface->capacity);
   return true;
 }
 
 void NavSystem::setMesh(std::unique_ptr<NavMesh> mesh, int capacity) {
   ground_.reset();
+  groundSource_ = {};
   adopt(std::move(mesh), capacity);
+}
+
+const GroundHeights* NavSystem::ground() {
+  if (!ground_ && groundSource_.triangleCount() > 0) {
+    ground_ = std::make_unique<GroundHeights>(groundSource_);
+    groundSource_ = {};
+  }
+  return ground_.get();
 }
 
 void NavSystem::adopt(std::unique_ptr<NavMesh> mesh, int capacity) {
@@ -211,7 +223,7 @@ void NavSystem::place(NavMeshAgent& agent) {
                                 agent.gameObject().name() + "\" stands still");
     return;
   }
-  agent.placed(crowd_.get(), id, ground_.get(), kGroundReach);
+  agent.placed(crowd_.get(), id, ground(), kGroundReach);
 }
 
 void NavSystem::attach(NavMeshAgent& agent) {

@@ -84,11 +84,14 @@ class NavSystem : public SceneSystem {
   std::unique_ptr<NavMesh> bakedOrBuilt(const NavGeometry& g, const NavBuildSettings& s,
                                         bool useBaked);
   void adopt(std::unique_ptr<NavMesh> mesh, int capacity);
+  // The ground under the agents, made from groundSource_ on first use; null without one.
+  const GroundHeights* ground();
 
   Scene& scene_;
   std::unique_ptr<NavMesh> mesh_;
   std::unique_ptr<Crowd> crowd_;
   std::unique_ptr<GroundHeights> ground_;  // from the build's geometry; none for a given mesh
+  NavGeometry groundSource_;               // the build's geometry until ground_ is made
   std::vector<NavMeshAgent*> agents_;
   bool triedBuild_ = false;
   bool surfaceSeen_ = false;
