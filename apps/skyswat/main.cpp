@@ -2,7 +2,7 @@
 //
 //   skyswat [--windowed | --fullscreen] [--resolution WxH] [--scene NAME]
 //           [--data-dir DIR] [--log-file PATH] [--seed N] [--services URL|embedded|none]
-//           [--help] [--version]
+//           [--ui-layout PATH] [--help] [--version]
 #include <SDL.h>
 
 #include <cstdlib>
@@ -15,6 +15,8 @@
 #include "engine/render/render_device.h"
 #include "engine/render/render_module.h"
 #include "engine/render/window.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/layout_report.h"
 #include "game/game_registry.h"
 
 namespace {
@@ -22,10 +24,12 @@ namespace {
 const char* kUsage =
     "usage: skyswat [--windowed | --fullscreen] [--resolution WxH] [--scene NAME]\n"
     "               [--data-dir DIR] [--log-file PATH] [--seed N]\n"
-    "               [--services URL|embedded|none] [--help] [--version]\n"
+    "               [--services URL|embedded|none] [--ui-layout PATH] [--help] [--version]\n"
     "Starts at the main menu (Main_Menu); --scene scene_01 goes straight to the level.\n"
     "--services: sign in to a skyswat-services server (http://host:port), keep everything\n"
     "on this machine (embedded, the default) or play without online services (none).\n"
+    "--ui-layout: F10 writes the on-screen elements' rectangles to PATH (JSON), for layout\n"
+    "checks; without it F10 does nothing.\n"
     "Keys: Space/Left Shift climb and descend, A/D turn, W/S pitch, F fire, T engine,\n"
     "F11 fullscreen, Escape or P pause (at the menu Escape closes a panel). The mouse drags the "
     "on-screen sticks; a game "
@@ -44,6 +48,17 @@ std::string stateFolder() {
   return "skyswat-state";
 }
 
+// The current scene's UI as laid out in this frame, for a test that drives the window.
+void writeUiLayout(sky::App& app, const std::string& path) {
+  auto* ui = app.engine.hasScene() ? app.engine.scene().system<sky::UiEventSystem>() : nullptr;
+  const std::string err =
+      ui ? sky::writeUiLayoutReport(*ui, app.screen, path) : "no UI in this scene";
+  if (err.empty())
+    app.log.info("ui layout written to " + path);
+  else
+    app.log.warning("ui layout: " + err);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +67,7 @@ int main(int argc, char** argv) {
   options.registerGame = sky::registerGame;
   std::string scene = "Main_Menu";
   std::string logFile;
+  std::string uiLayoutFile;
   bool fullscreen = false;
 
   for (int i = 1; i < argc; ++i) {
@@ -82,6 +98,8 @@ int main(int argc, char** argv) {
       options.services = value();
     } else if (a == "--log-file") {
       logFile = value();
+    } else if (a == "--ui-layout") {
+      uiLayoutFile = value();
     } else if (a == "--seed") {
       const std::string v = value();
       char* end = nullptr;
@@ -148,6 +166,8 @@ int main(int argc, char** argv) {
     const double dt = (now - last) / freq;
     last = now;
     app.frame(dt);
+    if (!uiLayoutFile.empty() && app.input.keyboard.wentDown("F10"))
+      writeUiLayout(app, uiLayoutFile);
     window->swap();
     // vsync paces the loop; the frame cap covers drivers that ignore it.
     const int target = app.engine.time.targetFrameRate > 0 ? app.engine.time.targetFrameRate : 120;

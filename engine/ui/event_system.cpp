@@ -332,6 +332,20 @@ float UiEventSystem::feedbackTint(const GameObject& object) const {
   return 1.0f;
 }
 
+// Text scales with its canvas like everything else drawn there, but not below a size that
+// can still be read.
+int UiEventSystem::drawnFontSize(const Text& text, const GameObject& object) {
+  const float scale = std::abs(object.transform().lossyScale().y);
+  const int scaled = static_cast<int>(std::lround(text.fontSize * scale));
+  return std::max(std::min(text.fontSize, kSmallestFontSize), scaled);
+}
+
+const std::vector<UiEventSystem::Element>& UiEventSystem::elementsInDrawOrder() {
+  findRootCanvases();
+  collectElements(elements_);
+  return elements_;
+}
+
 const UiDrawList& UiEventSystem::buildDrawList() {
   findRootCanvases();
   collectElements(elements_);
@@ -363,11 +377,7 @@ const UiDrawList& UiEventSystem::buildDrawList() {
         item.rect = rect;
         item.colour = colour;
         item.text = text->text;  // into last frame's buffer
-        // Text scales with its canvas like everything else drawn there, but not below a
-        // size that can still be read.
-        const float scale = std::abs(e.object->transform().lossyScale().y);
-        const int scaled = static_cast<int>(std::lround(text->fontSize * scale));
-        item.fontSize = std::max(std::min(text->fontSize, kSmallestFontSize), scaled);
+        item.fontSize = drawnFontSize(*text, *e.object);
         item.alignment = text->alignment;
       }
     }

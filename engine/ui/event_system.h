@@ -63,6 +63,19 @@ class UiEventSystem final : public SceneSystem {
   // list is this system's own buffer, valid until the next call.
   const UiDrawList& buildDrawList();
 
+  // An object of the UI tree with its combined display groups.
+  struct Element {
+    GameObject* object;
+    GroupState group;
+  };
+  // The UI tree of the enabled canvases in draw order, back to front, as the renderer
+  // draws it (this system's own buffer, valid until its next walk). For tools and tests
+  // that look at the layout (see layout_report.h).
+  const std::vector<Element>& elementsInDrawOrder();
+  // The pixel size `text` is drawn at on `object`: scaled with its canvas, never below a
+  // size that can be read.
+  static int drawnFontSize(const Text& text, const GameObject& object);
+
   // Called by Dropdown on click: opens its list (closes it when it is the one open).
   void openDropdown(Dropdown& dropdown);
   // Called by Canvas on creation and destruction: the canvases to draw, in creation order.
@@ -72,10 +85,6 @@ class UiEventSystem final : public SceneSystem {
   Dropdown* openedDropdown() const { return openDropdown_.get(); }
 
  private:
-  struct Element {
-    GameObject* object;
-    GroupState group;
-  };
   struct PointerState {
     Vec2 pressPosition;
     Vec2 lastPosition;
@@ -126,7 +135,7 @@ class UiEventSystem final : public SceneSystem {
   // Buffers refilled every frame; they keep their capacity so that a steady UI costs no
   // heap allocation.
   std::vector<RootCanvas> roots_;         // findRootCanvases
-  std::vector<Element> elements_;         // layout, drawGui, buildDrawList
+  std::vector<Element> elements_;         // layout, drawGui, buildDrawList, elementsInDrawOrder
   std::vector<Element> raycastElements_;  // raycast: callbacks may call it during a walk
   std::vector<Injected> dispatching_;     // the injected events beginFrame dispatches
   UiDrawBuffer drawList_;

@@ -1,7 +1,8 @@
 // The level's HUD at the window sizes players use: every element on screen, no control
 // on top of another or of a label, and the whole HUD scaled by one factor, so it keeps its
-// proportions. The pictures are written to $SKYSWAT_HUD_SHOTS when that is set (the
-// screenshots in docs/ come from here).
+// proportions. The pictures are written to $SKYSWAT_HUD_SHOTS when that is set. The same
+// checks run on the real window in tests/cli/hud_window_test.sh, whose pictures are the
+// screenshots in docs/screenshots.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The level's HUD in the real window under Xvfb, at 800x600, 1280x720 and 1920x1080, played
+# as a new player would with xdotool: Options and Play on the menu, the level loads, "Got it"
+# on the how-to-fly card; at 800x600 the options panel, the pause panel, its "How to fly" card and the controls panel
+# are opened and closed and checked the same way (centred, everything inside the panel,
+# nothing over another); then the window is resized to the next size. At each size the game
+# writes its UI layout on F10 (--ui-layout) and ui_layout_check checks the HUD: every
+# element on screen, no control over another item or a label, one scale for the whole HUD.
+#   hud_window_test.sh SKYSWAT UI_LAYOUT_CHECK [SCREENSHOT_DIR]
+# SCREENSHOT_DIR (or $SKYSWAT_HUD_SHOTS) receives hud_WxH.png of each size.
+# Skipped (exit 77) without Xvfb, xdotool or ImageMagick's import.
+set -u
+GAME="$1"
+CHECK="$2"
+SHOTS="${3:-${SKYSWAT_HUD_SHOTS:-}}"
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
+done
+work="$(mktemp -d)"
+display=":$((200 + RANDOM % 300))"
+cleanup() {
+  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
+  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/log" ] && tail -20 "$work/log"; exit 1; }
+alive() { kill -0 "$game_pid" 2>/dev/null; }
+
+# The screen holds the largest size; the window sits in its top-left corner.
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+x_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+"$GAME" --windowed --resolution 800x600 --data-dir "$work/data" --log-file "$work/log" \
+  --ui-layout "$work/layout.json" >"$work/out" 2>&1 &
+game_pid=$!
+window=""
+for _ in $(seq 300); do
+  window="$(xdotool search --name '^Skyswat$' 2>/dev/null | head -1)"
+  [ -n "$window" ] && break
+  alive || fail "the game ended at start"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no game window"
+xdotool windowmove "$window" 0 0
+
+# report NAME: the layout as the game has it now, into $work/NAME.json.
+report() {
+  rm -f "$work/layout.json"
+  xdotool key F10
+  for _ in $(seq 50); do
+    [ -f "$work/layout.json" ] && { mv "$work/layout.json" "$work/$1.json"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# wait_for_control NAME SECONDS: until the game shows the control; its report is $work/now.json.
+wait_for_control() {
+  for _ in $(seq $((2 * $2))); do
+    alive || fail "the game ended"
+    report now && "$CHECK" centre "$work/now.json" "$1" >/dev/null 2>&1 && return 0
+    sleep 0.4
+  done
+  return 1
+}
+click_control() {  # click_control NAME: a click on the centre of the control
+  read -r x y < <("$CHECK" centre "$work/now.json" "$1") || fail "no $1 to click"
+  xdotool mousemove "$x" "$y" click 1
+}
+
+# shot NAME: the window as the player sees it (kept in $SHOTS when it is a HUD picture).
+shot() {
+  import -window root -crop "$2+0+0" +repage "$work/$1.png" 2>/dev/null || fail "no screenshot $1"
+  [ -n "$SHOTS" ] && [ "${1#hud_}" != "$1" ] && cp "$work/$1.png" "$SHOTS/"
+  [ -n "${SKYSWAT_ALL_SHOTS:-}" ] && cp "$work/$1.png" "$SKYSWAT_ALL_SHOTS/"
+  return 0
+}
+# panel PATH: the panel in the last report is centred, holds its elements, keeps them apart.
+panel() { "$CHECK" panel "$work/now.json" "$1" || fail "the layout of $1 at 800x600"; }
+
+wait_for_control PlayButton 60 || fail "the menu never showed Play"
+shot menu 800x600
+click_control OptionsButton
+wait_for_control CloseOptions 10 || fail "Options did not open the options panel"
+panel OptionsCanvas/OptionsPanel
+shot options 800x600
+click_control CloseOptions
+wait_for_control PlayButton 10 || fail "the menu did not come back after Options"
+click_control PlayButton
+wait_for_control CloseCard 90 || fail "the level never showed the how-to-fly card"
+panel HelpCanvas/ControlsCard
+shot card 800x600
+click_control CloseCard
+# The pause panel, its "How to fly" card, and the controls panel, at the smallest size.
+sleep 0.5
+xdotool key Escape
+wait_for_control ResumeButton 10 || fail "Escape did not open the pause panel"
+panel PauseCanvas/PausePanel
+shot pause 800x600
+click_control HowToFlyButton
+wait_for_control CloseCard 10 || fail "How to fly did not show the card"
+panel HelpCanvas/ControlsCard
+click_control CloseCard
+wait_for_control ResumeButton 10 || fail "the pause panel did not come back after the card"
+click_control ResumeButton
+wait_for_control ControlsButton 10 || fail "no Controls button on the HUD"
+click_control ControlsButton
+wait_for_control CloseControls 10 || fail "Controls did not open the controls panel"
+panel ControlsCanvas/ControlsPanel
+shot controls 800x600
+click_control CloseControls
+# The pointer rests on the sky, where it hovers over nothing.
+xdotool mousemove 400 60
+
+reports=()
+for size in 800x600 1280x720 1920x1080; do
+  w="${size%x*}"
+  h="${size#*x}"
+  xdotool windowsize "$window" "$w" "$h"
+  # A few frames for the window's new size to reach the layout, then the HUD as it stands.
+  for _ in $(seq 50); do
+    sleep 0.3
+    report "$size" && [ "$("$CHECK" size "$work/$size.json")" = "$size" ] && break
+  done
+  [ "$("$CHECK" size "$work/$size.json")" = "$size" ] || fail "the window did not become $size"
+  sleep 1
+  report "$size" || fail "no layout at $size"
+  shot "hud_$size" "$size"
+  reports+=("$work/$size.json")
+done
+alive || fail "the game ended"
+"$CHECK" hud HUDCanvas "$work/1280x720.json" "${reports[@]}" || fail "the HUD layout"
+echo "hud window: ok"
