@@ -9,6 +9,9 @@
 //   particleDensity  particle effects emit this fraction of their particles
 //   drawDistance     nothing is drawn farther than this (scene units); the scene's fog is
 //                    pulled in so that it is complete there
+//   shadowMapSize    texels across the sun's shadow map; 0 for no shadows
+//   shadowSoftness   shadow edge filter: taps each side of a point, (2n+1)^2 in all
+//   shadowDistance   shadows reach this far from the camera (scene units)
 #pragma once
 
 #include <span>
@@ -23,6 +26,9 @@ struct QualityLevel {
   int antiAliasing = 1;
   float particleDensity = 1;
   float drawDistance = 1000;
+  int shadowMapSize = 0;
+  int shadowSoftness = 1;
+  float shadowDistance = 120;
 };
 
 class QualitySettings {

@@ -33,6 +33,10 @@ namespace sky {
   X(PFNGLBINDTEXTUREPROC, glBindTexture)                         \
   X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                           \
   X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                     \
+  X(PFNGLTEXPARAMETERFVPROC, glTexParameterfv)                   \
+  X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                     \
+  X(PFNGLDRAWBUFFERPROC, glDrawBuffer)                           \
+  X(PFNGLREADBUFFERPROC, glReadBuffer)                           \
   X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                     \
   X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                   \
   X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                 \

@@ -1,5 +1,7 @@
 // The scene's light: one directional light (the sun), ambient light and distance fog.
 // Colours are linear 0..1; the renderer passes them to the lit shader once per camera.
+// The sun casts shadows when `shadowMapSize` is above 0 (see shadow_map.h): opaque meshes
+// shade the lit ones up to `shadowDistance` from the camera.
 #pragma once
 
 #include <glm/geometric.hpp>
@@ -16,6 +18,9 @@ struct Lighting {
   glm::vec3 fogColor{0.62f, 0.78f, 0.92f};  // match the camera's background for a soft horizon
   float fogStart = 80.0f;                   // scene units from the camera
   float fogEnd = 450.0f;                    // fully fogged from here on
+  int shadowMapSize = 0;                    // texels across the map; 0 for no shadows
+  int shadowSoftness = 1;                   // taps each side of a point: (2n+1)^2 in all
+  float shadowDistance = 120.0f;            // scene units from the camera
 };
 
 }  // namespace sky

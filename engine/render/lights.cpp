@@ -9,6 +9,7 @@ void DirectionalLight::describe(Fields& f) {
   Component::describe(f);
   f.field("color", color);
   f.field("intensity", intensity);
+  f.field("shadows", shadows);
 }
 
 void RenderSettings::describe(Fields& f) {

@@ -1,6 +1,7 @@
 // Scene lighting as components: the sun (DirectionalLight: it shines along its object's
 // forward axis) and RenderSettings (ambient light and distance fog). The RenderSystem uses
 // the first active, enabled one of each; without them the defaults of Lighting hold.
+// The sun casts shadows when the quality level in use has them, unless `shadows` is off.
 #pragma once
 
 #include "engine/core/component.h"
@@ -13,6 +14,7 @@ class DirectionalLight : public Component {
  public:
   Vec3 color{1.0f, 0.96f, 0.88f};
   float intensity = 0.85f;
+  bool shadows = true;
   void describe(Fields& f) override;
   void onEnable() override;
   void onDisable() override;

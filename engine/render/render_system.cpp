@@ -47,6 +47,14 @@ Lighting withDrawDistance(Lighting light, float distance) {
   return light;
 }
 
+// The quality level's shadows, when the scene's sun casts any.
+Lighting withShadows(Lighting light, bool sunCasts, const QualityLevel& quality) {
+  light.shadowMapSize = sunCasts ? quality.shadowMapSize : 0;
+  light.shadowSoftness = quality.shadowSoftness;
+  light.shadowDistance = quality.shadowDistance;
+  return light;
+}
+
 glm::ivec2 screenSizeOf(Engine& engine) {
   if (const Screen* screen = engine.find<Screen>()) return {screen->width, screen->height};
   return {1280, 720};
@@ -100,6 +108,8 @@ Lighting RenderSystem::lighting() const {
   return light;
 }
 
+bool RenderSystem::sunCasts() const { return !lights_.empty() && lights_.front()->shadows; }
+
 void RenderSystem::drawCamera(Camera& camera, const Lighting& lighting, RenderTexture* screen) {
   CameraView view = camera.view();
   if (auto target = camera.targetTexture()) {
@@ -142,7 +152,8 @@ void RenderSystem::render() {
   const QualityLevel& quality = scene_.engine().quality.current();
   RenderTexture* view = device_->viewTarget(quality.renderScale, quality.antiAliasing);
   if (!view) view = device_->screenTarget();
-  Lighting light = withDrawDistance(lighting(), quality.drawDistance);
+  Lighting light =
+      withShadows(withDrawDistance(lighting(), quality.drawDistance), sunCasts(), quality);
   drawDistance_ = quality.drawDistance;
   for (Camera* camera : order) drawCamera(*camera, light, view);
   device_->presentView();
@@ -154,8 +165,10 @@ bool RenderSystem::renderCamera(Camera& camera) {
   device_->window().makeCurrent();
   items_.clear();
   for (MeshRenderer* r : renderers_) r->collect(items_, device_->models());
-  drawDistance_ = scene_.engine().quality.current().drawDistance;
-  drawCamera(camera, withDrawDistance(lighting(), drawDistance_), device_->screenTarget());
+  const QualityLevel& quality = scene_.engine().quality.current();
+  drawDistance_ = quality.drawDistance;
+  drawCamera(camera, withShadows(withDrawDistance(lighting(), drawDistance_), sunCasts(), quality),
+             device_->screenTarget());
   return true;
 }
 

@@ -66,6 +66,8 @@ class RenderSystem final : public SceneSystem {
   // The light the scene's DirectionalLight and RenderSettings describe (the first enabled
   // of each).
   Lighting lighting() const;
+  // Whether the scene's sun casts shadows (a scene without a DirectionalLight has none).
+  bool sunCasts() const;
   // Counts of the last frame (zero without a GPU).
   const RenderStats& stats() const { return stats_; }
   bool hasDevice() const { return device_ != nullptr; }

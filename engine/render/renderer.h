@@ -15,6 +15,8 @@
 // bounding sphere lies outside the view are skipped (counted in stats().culled).
 // See-through groups (a "_Color" alpha below 1, or a mesh with translucent vertex colours)
 // draw after the opaque ones, blended, without writing depth.
+// With the lighting's shadowMapSize above 0, drawItems() first draws the opaque lit items
+// into the sun's shadow map for this camera (shadow_map.h), then samples it while lighting.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,7 @@
 #include "engine/render/lighting.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/shadow_map.h"
 
 namespace sky {
 
@@ -46,6 +49,7 @@ struct RenderStats {
   int instances = 0;  // mesh instances drawn
   int culled = 0;     // mesh instances skipped outside the view
   int cameras = 0;
+  int shadowCasters = 0;  // mesh instances drawn into shadow maps
 };
 
 class Renderer {
@@ -90,8 +94,19 @@ class Renderer {
     size_t count;
   };
 
+  void bindCameraTarget();
+  // Sorts the items inside `viewProjection`'s volume into batches_ and uploads their
+  // instances; `castersOnly` keeps the opaque lit ones. Returns the instances kept.
+  size_t gather(std::span<const DrawItem> items, const glm::mat4& viewProjection, bool castersOnly);
+  void drawBatch(const Batch& batch);
+  // The shadow pass for the current camera; false when the lighting casts none.
+  bool drawShadowMap(std::span<const DrawItem> items, const Lighting& lighting);
+
   Log* log_ = nullptr;
   std::unique_ptr<ShaderProgram> lit_;
+  std::unique_ptr<ShaderProgram> depth_;
+  std::unique_ptr<ShadowMap> shadowMap_;
+  ShadowView shadow_;
   unsigned instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;  // bytes
   struct SortEntry;

@@ -128,6 +128,60 @@ TEST_F(SceneRender, HelicopterOverTheIslandShowsWhereItsProjectionSays) {
   EXPECT_NE(heli->transform().find("body/main_rotor"), nullptr);
 }
 
+// The level's own pieces: a helicopter made of part objects over the island's flat start,
+// under a slanting sun. The quality level switches the shadow pass between two frames.
+TEST_F(SceneRender, TheSunsShadowComesAndGoesWithTheQualityLevel) {
+  RenderWorld& w = *world_;
+  for (const char* model : {"island", "heli_light"}) {
+    GameObject* object = w.scene().createObject(model);
+    object->transform().setPosition(model[0] == 'i' ? Vec3(0) : Vec3(0, 12, 0));
+    auto* renderer = object->addComponent<MeshRenderer>();
+    renderer->model = model;
+    renderer->createPartObjects();
+  }
+  GameObject* sun = w.scene().createObject("Sun");
+  sun->transform().setEulerAngles({50, -30, 0});
+  sun->addComponent<DirectionalLight>();
+  const Vec3 toGround = sun->transform().forward();
+  ASSERT_LT(toGround.y, -0.5f);
+  // Where the cabin's shade meets the flat ground (height 2), and open ground beside it.
+  const Vec3 cabin(0, 13.0f, 0.2f);
+  const Vec3 shade = cabin + toGround * ((2.0f - cabin.y) / toGround.y);
+  const Vec3 open = shade + Vec3(7, 0, 0);
+  Camera* camera = w.camera("Main Camera", {0, 16, -14});
+  camera->transform().lookAt(shade);
+  auto brightness = [&](const Picture& picture, Vec3 where) {
+    Vec3 s = camera->worldToScreenPoint(where);
+    int darkest = 3 * 255;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        glm::u8vec4 p = pixelAt(picture, s + Vec3(dx, dy, 0));
+        darkest = std::min(darkest, p.r + p.g + p.b);
+      }
+    return darkest;
+  };
+  struct Frame {
+    int level;
+    bool shadows;
+  };
+  const int lowest = 0, highest = w.engine.quality.count() - 1;
+  std::vector<int> shaded, bare;
+  for (Frame f :
+       {Frame{lowest, false}, Frame{3, true}, Frame{highest, true}, Frame{lowest, false}}) {
+    w.engine.quality.setLevel(f.level);
+    w.frame();
+    Picture picture = w.screenPicture();
+    EXPECT_EQ(w.system().stats().shadowCasters > 0, f.shadows) << "level " << f.level;
+    shaded.push_back(brightness(picture, shade));
+    bare.push_back(brightness(picture, open));
+  }
+  for (int i : {1, 2}) {
+    EXPECT_LT(shaded[i], shaded[0] * 3 / 4) << "the cabin shades the ground, frame " << i;
+    EXPECT_NEAR(bare[i], bare[0], 30) << "open ground stays lit, frame " << i;
+  }
+  EXPECT_NEAR(shaded[3], shaded[0], 12) << "back at the lowest level the shade is gone at once";
+}
+
 TEST_F(SceneRender, HigherDepthDrawsLast) {
   struct Case {
     float depthA, depthB;
