@@ -15,10 +15,11 @@
 #include "game/ui/pause_controls.h"
 #include "game/ui/pause_manager.h"
 #include "game/ui/play.h"
+#include "game/ui/settings_notice.h"
 #include "game/ui/sounds_manager.h"
+#include "game/ui/stick_fade.h"
 #include "game/ui/target_frame_rate.h"
 #include "game/ui/test_panel.h"
-#include "game/ui/stick_fade.h"
 
 namespace sky {
 
@@ -33,6 +34,7 @@ void registerGameUiComponents(Engine& engine) {
   engine.registry.add<PauseControls>();
   engine.registry.add<Play>();
   engine.registry.add<Options>();
+  engine.registry.add<SettingsNotice>();
   engine.registry.add<MainMenuManager>();
   engine.registry.add<MenuBackKey>();
   engine.registry.add<Test>();

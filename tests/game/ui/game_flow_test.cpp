@@ -2,8 +2,11 @@
 // its loading screen and panels, the pause panel, the test panel and the HUD helpers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/storage/data_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -16,6 +19,7 @@
 #include "game/ui/sounds_manager.h"
 #include "game/ui/test_panel.h"
 #include "tests/game/ui/game_flow_world.h"
+#include "tests/support/as_ordinary_user.h"
 
 namespace sky::test {
 
@@ -118,6 +122,36 @@ TEST(Options, ThePanelIsHiddenAtEveryReturnToTheMenu) {
   w.app->scenes->loadScene("Main_Menu");
   w.frames(2);
   EXPECT_TRUE(hidden(w.get<CanvasGroup>("OptionsPanel")));
+}
+
+// A settings file the player cannot write: the options panel says so; a writable one says
+// nothing.
+TEST(Options, ThePanelTellsThePlayerWhenSettingsCannotBeSaved) {
+  namespace fs = std::filesystem;
+  sky::testing::TempFolder data;
+  {
+    GameWorld w("Main_Menu", data.path());
+    w.frames(1);
+    ASSERT_NE(w.get<Text>("SettingsNotice"), nullptr);
+    EXPECT_EQ(w.get<Text>("SettingsNotice")->text, "");
+    w.app->settings->setInt("Quality Index", 2);
+  }
+  fs::permissions(settingsPath(data.path()),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(data.path(), fs::perms::all);
+  sky::testing::AsOrdinaryUser user;
+  if (!user.ok()) GTEST_SKIP() << "cannot drop root to test permissions";
+  GameWorld w("Main_Menu", data.path());
+  ASSERT_EQ(w.error, "");
+  w.frames(1);
+  ASSERT_TRUE(w.app->settings->readOnly());
+  EXPECT_EQ(w.engine().quality.level(), 2) << "the stored choice is still used";
+  Text* notice = w.get<Text>("SettingsNotice");
+  EXPECT_EQ(notice->text, "Settings cannot be saved");
+  // On the options panel: shown with it, whichever tab is open.
+  EXPECT_EQ(notice->transform().parent(), &w.object("OptionsPanel")->transform());
+  w.get<Button>("OptionsButton")->click();
+  EXPECT_TRUE(shown(w.get<CanvasGroup>("OptionsPanel")));
 }
 
 TEST(Options, TheTabsShowOnePanelAtATimeAndEscapeClosesTheOptions) {
