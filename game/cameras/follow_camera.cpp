@@ -77,6 +77,16 @@ void csFollowCamera::UpdateCameraPosition() {
       smoothDamp(transform().position(), goal, velocity, smoothTime, engine().time.deltaTime));
 }
 
+void csFollowCamera::SettleBehindTarget() {
+  if (!target.get()) FindTarget();
+  GameObject* t = target.get();
+  if (!t) return;
+  const Vec3 goal = t->transform().transformPoint(Vec3(0, currentHeight, -Distance));
+  transform().setPosition(goal);
+  velocity = Vec3(0.0f);
+  transform().setRotation(lookRotation(t->transform().position() - goal));
+}
+
 void csFollowCamera::UpdateCameraRotation() {
   if (!HasTarget()) return;
   const Quat look = lookRotation(target->transform().position() - transform().position());

@@ -28,6 +28,10 @@ class csFollowCamera : public HelicopterFollower {
   void describe(Fields& f) override;
   void onCreate() override;
   void onPhysicsStep() override { UpdateCameraPosition(); }
+  // PlayerRespawn, after placing a helicopter: the camera stands at once where it settles,
+  // behind and above the new helicopter looking at it, instead of gliding over from where
+  // the last helicopter was lost (or from inside the new one).
+  void SettleBehindTarget();
   void onFrame() override { UpdateCameraRotation(); }
 
  private:

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/fields_io.h"
 #include "engine/physics/rigidbody.h"
+#include "game/cameras/follow_camera.h"
 #include "game/foundation/identifiers.h"
 #include "game/helicopter/helicopter.h"
 #include "game/helicopter/helicopter_health.h"
@@ -81,6 +82,9 @@ void PlayerRespawn::UseHelicopter(const Ref<GameObject>& model, const char* fiel
   if (auto* health = heli ? heli->getComponent<csHellicopterHealth>() : nullptr)
     health->currentHealth = kFullHealth;
   UseCameraThirdPerson1();
+  if (auto* flight = heli ? heli->getComponent<csHellicopter>() : nullptr)
+    if (auto* camera = dynamic_cast<csFollowCamera*>(flight->currentThirdPersonCamera.get()))
+      camera->SettleBehindTarget();
   if (Component* mod = shootingMod.get())
     if (std::string err = callOperation(*mod, kInit, Json::array(), nullptr); !err.empty())
       engine().log.error("PlayerRespawn: " + err);

@@ -305,6 +305,24 @@ TEST(HelicopterRespawn, TheSameModelComesBackWithHealthCameraAndMachineGunReset)
   EXPECT_NEAR(r.last(smooth).get<float>(), 0.6f, 1e-6f);  // a new camera
 }
 
+// Lost away from the respawn point: the next helicopter is seen at once from behind and
+// above (the light helicopter's 5.5 up, 10 back, turned with the respawn point's 30
+// degrees), not from where the last one was lost, gliding over.
+TEST(HelicopterRespawn, TheNewHelicopterIsSeenFromBehindAtOnce) {
+  const std::string camera = "tag=MainCamera:Transform.position";
+  const Json script = {
+      lives(3), {{"time", 0.5}, {"set", kPosition}, {"value", {15, 3, 15}}}, damage(1.0, 100)};
+  const auto r = play(script, 6.5, {camera, kPosition});
+  ASSERT_EQ(r.error, "");
+  const long placed = changesTo(r, kPosition, r.at(0, kPosition)).back();  // the respawn
+  ASSERT_GT(placed, frameAt(5.9));
+  for (long f : {placed, placed + 10}) {
+    const Json c = r.at(f, camera), h = r.at(f, kPosition);
+    const Vec3 behind = Vec3(h[0], h[1], h[2]) + Vec3(-5.0f, 5.5f, -8.660254f);
+    EXPECT_LT(distance(Vec3(c[0], c[1], c[2]), behind), 0.3f) << "frame " << f - placed;
+  }
+}
+
 TEST(HelicopterRespawn, AModelOfNoneOfTheThreeNamesIsNotReplaced) {
   const Json script = {
       lives(3),
