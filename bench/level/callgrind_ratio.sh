@@ -15,7 +15,7 @@ for n in 100 300 1000 3000; do
   for walking in 0 1; do
     filter="BM_Frame/roaches:$n/walking:$walking"
     grep -Eq -- "$only" <<<"$filter" || continue
-    # Few iterations: the set-up (placing, 2 s of frames) runs outside both functions.
+    # Few iterations: the set-up (placing, 3 s of frames) runs outside both functions.
     valgrind --tool=callgrind --callgrind-out-file="$tmp/cg" "$bin" \
       --benchmark_filter="^$filter\$" --benchmark_min_time=0.01 >"$tmp/out" 2>&1
     callgrind_annotate --inclusive=yes --threshold=100 "$tmp/cg" >"$tmp/annotated" 2>/dev/null

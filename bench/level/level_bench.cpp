@@ -11,8 +11,7 @@
 //   BM_Frame/N/walking   each iteration runs one engine frame (0.02 s) and one raw frame,
 //                        alternately first; counters ours_us, raw_us, ratio (medians),
 //                        us_per_roach (ours), allocs_per_frame and raw_allocs_per_frame
-//                        (heap blocks; Bullet's broadphase tree takes some of its own
-//                        whenever resting bodies start to move again, on both sides)
+//                        (heap blocks, after 3 s of frames that let the level settle)
 //   BM_Memory/N          peak heap bytes per cockroach over placing N cockroaches and
 //                        running 50 frames (ours: objects, components, handles, bodies,
 //                        agents, animators), counter bytes_per_roach
@@ -404,7 +403,9 @@ struct Level {
     }
     place(s, *physics, *nav->mesh());
     raw.helicopter = csHellicopter::currentLocation;
-    for (int i = 0; i < 100; ++i) {  // 2 s: agents placed, paths planned
+    // 3 s: agents placed, paths planned, and the level's resting bodies asleep (Bullet
+    // puts a body to sleep after 2 s at rest; its broadphase entry then moves once).
+    for (int i = 0; i < 150; ++i) {
       app.frame(kDt);
       raw.frame(float(kDt));
     }

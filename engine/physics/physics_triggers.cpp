@@ -4,6 +4,7 @@
 // with a plain GJK distance between the shapes' cores, less their margins. Called from
 // the collision dispatcher during a step, for every pair of bodies whose bounds overlap
 // and of which one has trigger shapes.
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
@@ -57,9 +58,41 @@ float concaveSeparation(const btConvexShape* convex, const btTransform& tc,
   return cb.best;
 }
 
+// A box and a convex shape, decided from the convex's bounds in the box's frame when they
+// settle it: bounds within the box's core (the box less its margin) hold the other's core
+// inside the box's, which GJK reports as penetrating; bounds farther from the box than
+// twice the slack on some axis keep the shapes that far apart. Only shapes near the box's
+// faces need GJK: a crowd walking inside a large volume (the world's limits) costs a few
+// multiplications per shape. False when the bounds do not decide.
+bool boxSeparation(const ShapeRecord& box, const btTransform& tbox, const ShapeRecord& other,
+                   const btTransform& tother, float& d) {
+  if (box.desc.type != ShapeType::Box || other.concave()) return false;
+  const auto* b = static_cast<const btBoxShape*>(box.shape.get());
+  btVector3 lo, hi;
+  other.shape->getAabb(tbox.inverseTimes(tother), lo, hi);
+  const btVector3 core = b->getHalfExtentsWithoutMargin();
+  const btVector3 full = b->getHalfExtentsWithMargin();
+  bool inside = true;
+  float gap = -1.0f;
+  for (int k = 0; k < 3; ++k) {
+    inside = inside && lo[k] > -core[k] && hi[k] < core[k];
+    gap = std::max({gap, lo[k] - full[k], -full[k] - hi[k]});
+  }
+  if (inside) {
+    d = -1.0f;
+    return true;
+  }
+  if (gap > 2 * kTriggerSlack) {
+    d = gap;
+    return true;
+  }
+  return false;
+}
+
 float separation(const ShapeRecord& a, const btTransform& ta, const ShapeRecord& b,
                  const btTransform& tb) {
   if (a.concave() && b.concave()) return kTriggerSlack * 2;  // two grounds never meet
+  if (float d; boxSeparation(a, ta, b, tb, d) || boxSeparation(b, tb, a, ta, d)) return d;
   if (a.concave())
     return concaveSeparation(static_cast<const btConvexShape*>(b.shape.get()), tb,
                              static_cast<const btConcaveShape*>(a.shape.get()), ta);

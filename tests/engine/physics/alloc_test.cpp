@@ -63,6 +63,42 @@ TEST(SteadyState, StepsAndQueriesAllocateNothing) {
   btAlignedAllocSetCustom(nullptr, nullptr);
 }
 
+// A patrolling crowd: kinematic bodies that walk a while, stand a while (long enough for
+// Bullet to put them to sleep and its broadphase to take them for resting bodies) and
+// walk on.
+TEST(SteadyState, KinematicBodiesThatStopAndWalkOnAllocateNothing) {
+  btAlignedAllocSetCustom(countedMalloc, countedFree);
+  {
+    PhysicsWorld world;
+    world.addBody(groundBox());
+    world.addBody(staticTrigger(Vec3(0, 2, 0), ShapeDesc::box(Vec3(40, 10, 40))));
+    std::vector<BodyId> walkers;
+    for (int i = 0; i < 40; ++i) {
+      BodyDesc k = dynamicBody(Vec3(-20 + (i % 8) * 5.0f, 0.5f, -10 + (i / 8) * 5.0f),
+                               ShapeDesc::box(Vec3(0.5f)).trigger());
+      k.motion = Motion::Kinematic;
+      walkers.push_back(world.addBody(k));
+    }
+    int step = 0;
+    auto oneStep = [&] {
+      ++step;
+      const int phase = step % 180;  // 30 steps walking there and back, 3 s standing
+      const float along = 0.1f * float(phase < 15 ? phase : 30 - phase);
+      for (size_t i = 0; i < walkers.size() && phase < 30; ++i)
+        world.setPose(walkers[i],
+                      Vec3(-20 + (i % 8) * 5.0f + along, 0.5f, -10 + (i / 8) * 5.0f + along),
+                      Quat(1, 0, 0, 0));
+      world.step(kDt);
+      world.clearEvents();
+    };
+    for (int i = 0; i < 360; ++i) oneStep();  // settle, fill pools and buffers
+    const long before = gAllocations.load();
+    for (int i = 0; i < 360; ++i) oneStep();
+    EXPECT_EQ(gAllocations.load() - before, 0);
+  }
+  btAlignedAllocSetCustom(nullptr, nullptr);
+}
+
 // A flying, turning body with a still child collider (placements from world poses differ
 // in their last bits every frame: they must not rebuild the shape), a kinematic enemy
 // walking with its aim target, and a child that an animation moves in its body.

@@ -2,6 +2,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include "engine/math/rotation.h"
 #include "tests/engine/physics/world_helpers.h"
 
 namespace sky::test {
@@ -116,6 +117,8 @@ TEST_F(TriggerCrossing, ReEnablingInsideEntersAgain) {
 
 // One kinematic shape placed 0.02 into, or 0.02 short of, a static trigger: a box of half
 // size 1 at the origin, or a flat height field at y = 1 (then the shape is the trigger).
+// Against the box also shapes wholly inside it, inside only its margin, far from it, and
+// beside an edge where their bounds overlap the box but the shapes do not.
 struct OverlapCase {
   const char* name;
   ShapeDesc shape;
@@ -155,6 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"CapsuleEndOut", ShapeDesc::capsule(0.3f, 2), Vec3(0, 2.02f, 0), false, false},
         OverlapCase{"BoxIn", ShapeDesc::box(Vec3(0.5f)), Vec3(0, -1.48f, 0), false, true},
         OverlapCase{"BoxOut", ShapeDesc::box(Vec3(0.5f)), Vec3(0, -1.52f, 0), false, false},
+        OverlapCase{"SphereDeepInside", ShapeDesc::sphere(0.5f), Vec3(0.0f), false, true},
+        OverlapCase{"TurnedBoxInside",
+                    ShapeDesc::box(Vec3(0.3f)).at(Vec3(0), fromEuler({0, 45, 0})), Vec3(0.5f, 0, 0),
+                    false, true},
+        OverlapCase{"SphereInTheMargin", ShapeDesc::sphere(0.02f), Vec3(0.97f, 0, 0), false, true},
+        OverlapCase{"SphereFarOut", ShapeDesc::sphere(0.5f), Vec3(3, 0, 0), false, false},
+        OverlapCase{"SphereAtAnEdgeIn", ShapeDesc::sphere(0.5f), Vec3(1.3f, 1.3f, 0), false, true},
+        OverlapCase{"SphereAtAnEdgeOut", ShapeDesc::sphere(0.5f), Vec3(1.37f, 1.37f, 0), false,
+                    false},
         OverlapCase{"SphereOnGroundIn", ShapeDesc::sphere(0.5f), Vec3(0, 1.48f, 0), true, true},
         OverlapCase{"SphereOnGroundOut", ShapeDesc::sphere(0.5f), Vec3(0, 1.52f, 0), true, false},
         OverlapCase{"BoxOnGroundIn", ShapeDesc::box(Vec3(0.4f)), Vec3(1, 1.38f, 1), true, true},
