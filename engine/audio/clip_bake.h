@@ -1,14 +1,10 @@
 // Baked clips: the samples a recipe renders to, kept in a file beside the recipe
-// (content/audio/NAME.clip beside NAME.json) so that a level loads its sounds without
-// rendering them again. The samples are the rendered floats themselves: a baked clip
-// sounds exactly like the recipe it came from.
+// (content/audio/NAME.clip beside NAME.json, see engine/core/baked_file.h) so that a level
+// loads its sounds without rendering them again. The samples are the rendered floats
+// themselves: a baked clip sounds exactly like the recipe it came from.
 //
-// The file (native byte order; the game runs on little-endian machines only):
-//   "SKYCLIP1", u64 input hash, u64 payload checksum, u64 payload size, payload:
-//   i32 sample rate, u64 frame count, the frames as floats.
-// The input hash covers the recipe's text and kClipSynthesisVersion; a file made from
-// other inputs is stale. A wrong magic, size or checksum, or a payload that does not
-// hold what its header says, makes the file damaged. Either way the clip is rendered anew.
+// Payload: i32 sample rate, u64 frame count, the frames as floats. The input hash covers
+// the recipe's text and kClipSynthesisVersion.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +12,7 @@
 #include <string_view>
 
 #include "engine/audio/clip_recipe.h"
+#include "engine/core/baked_file.h"
 
 namespace sky {
 
@@ -25,14 +22,12 @@ class Log;
 // becomes stale and is rendered again.
 constexpr uint32_t kClipSynthesisVersion = 1;
 
-enum class ClipBakeStatus { Read, Missing, Stale, Damaged };
-
 uint64_t clipInputHash(std::string_view recipeText);
 
 // The clip in `path` when it was baked from inputs of `inputHash`; otherwise null, with
 // `status` saying why and, for a damaged file, `detail` what is wrong with it.
 ClipRef loadBakedClip(const std::string& path, uint64_t inputHash, std::string name,
-                      ClipBakeStatus& status, std::string& detail);
+                      BakeStatus& status, std::string& detail);
 // Writes through a temporary file and a rename; returns an error text, empty on success.
 std::string saveBakedClip(const std::string& path, uint64_t inputHash, const AudioClip& clip);
 

@@ -49,7 +49,7 @@ TEST(ClipBake, EveryBakedGameClipSoundsExactlyAsItsRecipe) {
     ASSERT_TRUE(rendered.clip) << rendered.error;
     std::string text;
     ASSERT_EQ(readContentFile(recipePath, 1u << 20, text), "");
-    ClipBakeStatus status;
+    BakeStatus status;
     std::string detail;
     ClipRef clip = loadBakedClip(entry.path().string(), clipInputHash(text), rendered.clip->name(),
                                  status, detail);
@@ -81,7 +81,7 @@ TEST(ClipBake, ALoadReadsWritesOrRebuildsTheBakedFile) {
       {"cut short", [](const std::string& p) { writeBytes(p, readBytes(p).substr(0, 30)); },
        LogLevel::Error, "is damaged"},
       {"not a clip", [](const std::string& p) { writeBytes(p, std::string(64, 'x')); },
-       LogLevel::Error, "is damaged (not a baked clip)"},
+       LogLevel::Error, "is damaged (not a baked file of this kind)"},
       {"empty", [](const std::string& p) { writeBytes(p, ""); }, LogLevel::Error, "is damaged"},
       {"a folder",
        [](const std::string& p) {

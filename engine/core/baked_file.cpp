@@ -1,0 +1,80 @@
+#include "engine/core/baked_file.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/content_file.h"
+
+namespace sky {
+
+uint64_t fnv1a(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * kFnvPrime;
+  return h;
+}
+
+// Four lanes: one chain of multiplies would wait on each one in turn.
+uint64_t bakedChecksum(const char* data, size_t size) {
+  uint64_t lane[4] = {kFnvOffset, kFnvOffset ^ 1, kFnvOffset ^ 2, kFnvOffset ^ 3};
+  size_t i = 0;
+  for (; i + 32 <= size; i += 32)
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, data + i + 8 * k, sizeof w);
+      lane[k] = (lane[k] ^ w) * kFnvPrime;
+    }
+  return fnv1a(fnv1a(kFnvOffset, lane, sizeof lane), data + i, size - i);
+}
+
+BakeStatus readBakedFile(const std::string& path, const char (&magic)[8], uint64_t inputHash,
+                         size_t maxBytes, std::string& file, std::string& detail) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return BakeStatus::Missing;
+  if (std::string err = readContentFile(path, maxBytes, file); !err.empty()) {
+    detail = err;
+    return BakeStatus::Damaged;
+  }
+  if (file.size() < kBakedHeaderSize || std::memcmp(file.data(), magic, sizeof magic) != 0) {
+    detail = "not a baked file of this kind";
+    return BakeStatus::Damaged;
+  }
+  uint64_t header[3];
+  std::memcpy(header, file.data() + sizeof magic, sizeof header);
+  const size_t size = file.size() - kBakedHeaderSize;
+  if (header[2] != size || header[1] != bakedChecksum(file.data() + kBakedHeaderSize, size)) {
+    detail = "its contents do not match their checksum";
+    return BakeStatus::Damaged;
+  }
+  return header[0] == inputHash ? BakeStatus::Read : BakeStatus::Stale;
+}
+
+std::string writeBakedFile(const std::string& path, const char (&magic)[8], uint64_t inputHash,
+                           std::string_view payload) {
+  // One temporary per process: two programs baking the same file never share one.
+  const std::string temporary = path + "." + std::to_string(::getpid()) + ".part";
+  std::error_code ec;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return path + ": cannot be written";
+    out.write(magic, sizeof magic);
+    const uint64_t header[3] = {inputHash, bakedChecksum(payload.data(), payload.size()),
+                                payload.size()};
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    out.write(payload.data(), std::streamsize(payload.size()));
+    if (!out.flush()) {
+      out.close();
+      std::filesystem::remove(temporary, ec);
+      return path + ": cannot be written";
+    }
+  }
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    return path + ": cannot be written";
+  }
+  return {};
+}
+
+}  // namespace sky
