@@ -87,8 +87,16 @@ std::unique_ptr<NavGeometrySource> installModelGeometry(Engine& engine, ModelCat
           return nullptr;
         }
         auto out = std::make_shared<TriangleMeshData>();
+        auto wanted = [&](const ModelPart& p) {
+          return (part.empty() && p.name != "sea") || p.name == part;
+        };
+        size_t vertices = 0, indices = 0;
         for (auto& p : m->parts)
-          if ((part.empty() && p.name != "sea") || p.name == part) appendPart(p, *out);
+          if (wanted(p)) vertices += p.mesh.vertices.size(), indices += p.mesh.indices.size();
+        out->vertices.reserve(vertices);
+        out->indices.reserve(indices);
+        for (auto& p : m->parts)
+          if (wanted(p)) appendPart(p, *out);
         if (out->indices.empty()) {
           error = "model collider \"" + name + "\" has no triangles";
           return nullptr;

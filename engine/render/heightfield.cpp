@@ -85,6 +85,18 @@ HeightField HeightField::generate(const HeightFieldSettings& settings) {
   return field;
 }
 
+bool HeightField::fromHeights(const HeightFieldSettings& settings, std::vector<float> heights,
+                              HeightField& out) {
+  const int cells = std::clamp(settings.cells, 1, 512);
+  const size_t n = static_cast<size_t>(cells) + 1;
+  if (heights.size() != n * n) return false;
+  out.settings_ = settings;
+  out.cells_ = cells;
+  out.size_ = std::max(settings.size, 1e-3f);
+  out.heights_ = std::move(heights);
+  return true;
+}
+
 float HeightField::heightAt(float x, float z) const {
   float cell = size_ / cells_;
   float gx = std::clamp((x + size_ * 0.5f) / cell, 0.0f, static_cast<float>(cells_));

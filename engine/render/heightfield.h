@@ -49,6 +49,13 @@ class HeightField {
 
   int cells() const { return cells_; }
   float size() const { return size_; }
+  const HeightFieldSettings& settings() const { return settings_; }
+  // The corner heights generate() made, row by row; with the settings they are the field.
+  const std::vector<float>& heights() const { return heights_; }
+  // The field of `settings` with heights generate() made before (a baked model); false,
+  // leaving `out` alone, when their count does not fit the settings.
+  static bool fromHeights(const HeightFieldSettings& settings, std::vector<float> heights,
+                          HeightField& out);
 
  private:
   float corner(int ix, int iz) const { return heights_[iz * (cells_ + 1) + ix]; }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/render/model_bake.h"
+
 namespace sky {
 
 ModelCatalog::ModelCatalog(std::string directory, Log& log)
@@ -19,7 +21,7 @@ const ModelData& ModelCatalog::get(const std::string& name) {
   if (!plain) {
     log_.error("render: model name \"" + name + "\" is not a plain recipe name");
   } else {
-    entry.valid = loadModelRecipe(directory_ + "/" + name + ".json", entry.data, log_);
+    entry.valid = loadModelRecipeBaked(directory_ + "/" + name + ".json", entry.data, log_);
   }
   if (!entry.valid) {
     log_.warning("render: model \"" + name + "\" shows as a magenta box");

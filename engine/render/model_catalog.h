@@ -1,4 +1,5 @@
-// The model recipes of a content folder (content/models), parsed on first use and kept.
+// The model recipes of a content folder (content/models), parsed on first use and kept;
+// what a recipe generates is baked beside it (model_bake.h) and read back while it matches.
 // CPU only: physics colliders and the navigation mesh read the same shapes the renderer
 // draws (ModelLibrary adds the GPU meshes on top).
 #pragma once
@@ -35,6 +36,5 @@ class ModelCatalog {
   Log& log_;
   std::map<std::string, Entry> models_;
 };
-
 
 }  // namespace sky

@@ -289,6 +289,7 @@ bool parseModelRecipe(std::string_view text, const std::string& source, ModelDat
   out.name = root.contains("name") && root["name"].is_string() ? root["name"].get<std::string>()
                                                                : stemOf(source);
   const json& parts = root["parts"];
+  out.parts.reserve(parts.size());
   for (size_t i = 0; i < parts.size(); ++i) {
     ModelPart part;
     if (!readPart(parts[i], source, i, part, log)) continue;
@@ -299,8 +300,10 @@ bool parseModelRecipe(std::string_view text, const std::string& source, ModelDat
     std::string mirrorName;
     if (parts[i].contains("mirrorX") && parts[i]["mirrorX"].is_string())
       mirrorName = parts[i]["mirrorX"].get<std::string>();
-    out.parts.push_back(part);
-    if (!mirrorName.empty() && out.part(mirrorName)) {
+    // The part is moved in, not copied: a height field's mesh is megabytes.
+    const bool mirrorTaken =
+        !mirrorName.empty() && (out.part(mirrorName) || mirrorName == part.name);
+    if (mirrorTaken) {
       log.error(source + ": part \"" + part.name + "\": mirror name \"" + mirrorName +
                 "\" is taken (mirror skipped)");
     } else if (!mirrorName.empty()) {
@@ -310,8 +313,11 @@ bool parseModelRecipe(std::string_view text, const std::string& source, ModelDat
       mirrored.pivot = part.pivot * glm::vec3(-1, 1, 1);
       mirrored.spinAxis = part.spinAxis;
       mirrored.mesh.append(part.mesh, glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1)));
+      out.parts.push_back(std::move(part));
       out.parts.push_back(std::move(mirrored));
+      continue;
     }
+    out.parts.push_back(std::move(part));
   }
   for (const ModelPart& p : out.parts)
     if (!p.parent.empty() && !out.part(p.parent))

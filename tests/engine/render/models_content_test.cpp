@@ -17,7 +17,9 @@ TEST(ModelsContent, EveryRecipeParsesWithoutComplaint) {
     EXPECT_TRUE(catalog.valid(name)) << name;
     EXPECT_GT(catalog.get(name).triangleCount(), 0u) << name;
   }
-  for (const LogMessage& m : log.messages()) ADD_FAILURE() << m.text;
+  // Info lines only say a model was (re)baked beside its recipe.
+  for (const LogMessage& m : log.messages())
+    if (m.level != LogLevel::Info) ADD_FAILURE() << m.text;
 }
 
 TEST(ModelsContent, ModelsHaveThePartsTheGameMoves) {
