@@ -118,23 +118,29 @@ bool isSpriteShape(std::string_view shape) {
   return false;
 }
 
-std::shared_ptr<Sprite> loadSpriteRecipe(const std::string& path, const std::string& name,
-                                         std::string& error) {
+namespace {
+
+bool readSpriteFile(const std::string& path, Json& all, std::string& error) {
   std::string text;
-  if (!readSmallFile(path, text, error)) return nullptr;
+  if (!readSmallFile(path, text, error)) return false;
   if (nestingDepth(text) > 8) {
     error = path + ": nested too deeply";
-    return nullptr;
+    return false;
   }
-  Json all = Json::parse(text, nullptr, false);
+  all = Json::parse(text, nullptr, false);
   if (all.is_discarded()) {
     error = path + ": not valid JSON";
-    return nullptr;
+    return false;
   }
   if (!all.is_object()) {
     error = path + ": expected an object of sprite recipes";
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+std::shared_ptr<Sprite> spriteFromFile(const Json& all, const std::string& path,
+                                       const std::string& name, std::string& error) {
   auto it = all.find(name);
   if (it == all.end()) {
     error = path + ": no sprite \"" + name + "\"";
@@ -149,13 +155,40 @@ std::shared_ptr<Sprite> loadSpriteRecipe(const std::string& path, const std::str
   return sprite;
 }
 
+}  // namespace
+
+std::shared_ptr<Sprite> loadSpriteRecipe(const std::string& path, const std::string& name,
+                                         std::string& error) {
+  Json all;
+  if (!readSpriteFile(path, all, error)) return nullptr;
+  return spriteFromFile(all, path, name, error);
+}
+
 void registerUiAssets(Assets& assets) {
-  assets.addLoader<Sprite>([&assets](const std::string& name, std::string& error) {
+  // The sprites file is read and parsed once, at the first sprite asked for, not once per
+  // sprite: a level asks for dozens. Like the assets it gives, it is kept for the run.
+  struct SpriteFile {
+    std::string path;  // the file read; another content folder reads its own
+    Json all;
+    std::string error;
+  };
+  auto file = std::make_shared<SpriteFile>();
+  assets.addLoader<Sprite>([&assets, file](const std::string& name, std::string& error) {
     if (!safeAssetName(name)) {
       error = "sprite name \"" + name + "\" is not a plain name like \"knob\"";
       return std::shared_ptr<Sprite>();
     }
-    return loadSpriteRecipe(assets.contentDir + "/ui/sprites.json", name, error);
+    const std::string path = assets.contentDir + "/ui/sprites.json";
+    if (file->path != path) {
+      file->path = path;
+      file->error.clear();
+      if (!readSpriteFile(path, file->all, file->error)) file->all = Json();
+    }
+    if (!file->error.empty()) {
+      error = file->error;
+      return std::shared_ptr<Sprite>();
+    }
+    return spriteFromFile(file->all, path, name, error);
   });
 }
 
