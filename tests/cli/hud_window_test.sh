@@ -101,6 +101,7 @@ shot pause 800x600
 click_control HowToFlyButton
 wait_for_control CloseCard 10 || fail "How to fly did not show the card"
 panel HelpCanvas/ControlsCard
+shot pause_card 800x600
 click_control CloseCard
 wait_for_control ResumeButton 10 || fail "the pause panel did not come back after the card"
 click_control ResumeButton
