@@ -3,7 +3,8 @@
 # as a new player would with xdotool: Options and Play on the menu, the level loads, "Got it"
 # on the how-to-fly card; at 800x600 the options panel, the pause panel, its "How to fly" card and the controls panel
 # are opened and closed and checked the same way (centred, everything inside the panel,
-# nothing over another); then the window is resized to the next size. At each size the game
+# nothing over another), and the HUD is checked with each of the four stick layouts; then the
+# window is resized to the next size. At each size the game
 # writes its UI layout on F10 (--ui-layout) and ui_layout_check checks the HUD: every
 # element on screen, no control over another item or a label, one scale for the whole HUD.
 #   hud_window_test.sh SKYSWAT UI_LAYOUT_CHECK [SCREENSHOT_DIR]
@@ -110,6 +111,22 @@ click_control ControlsButton
 wait_for_control CloseControls 10 || fail "Controls did not open the controls panel"
 panel ControlsCanvas/ControlsPanel
 shot controls 800x600
+# Each of the other stick layouts on the HUD, then back to the first.
+for layout in B C D; do
+  click_control NextLayout
+  wait_for_control "LayoutButton$layout" 5 || fail "no layout $layout on the controls panel"
+  click_control "LayoutButton$layout"
+  click_control CloseControls
+  xdotool mousemove 400 60
+  sleep 0.5
+  report "layout_$layout" || fail "no layout with the sticks of layout $layout"
+  "$CHECK" hud HUDCanvas "$work/layout_$layout.json" "$work/layout_$layout.json" ||
+    fail "the HUD with the sticks of layout $layout"
+  wait_for_control ControlsButton 5 && click_control ControlsButton
+  wait_for_control CloseControls 5 || fail "Controls did not open the controls panel again"
+done
+for _ in B C D; do click_control PreviousLayout; report now; done
+click_control LayoutButtonA
 click_control CloseControls
 # The pointer rests on the sky, where it hovers over nothing.
 xdotool mousemove 400 60
