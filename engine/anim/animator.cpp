@@ -1,5 +1,7 @@
 #include "engine/anim/animator.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
@@ -24,20 +26,36 @@ AnimationStateMachine* Animator::machine() {
   // Made on first use: another component may set parameters before this one's creation.
   // No name yet (a copy whose fields are still being written): nothing to run.
   if (controller.empty()) return nullptr;
-  if (builtFor_ == controller && (machine_ || failed_)) return machine_.get();
+  if (builtFor_ == controller && (machine_ || failed_)) return machine_ ? &*machine_ : nullptr;
   machine_.reset();
   bound_ = false;
   builtFor_ = controller;
-  controller_ = engine().assets.get<AnimatorController>(controller);
-  const AnimatorController* c = controller_.get();
-  failed_ = !c;
-  if (!c) {
+  std::shared_ptr<const AnimationGraph> graph = sharedGraph();
+  failed_ = !graph;
+  if (!graph) {
     engine().log.error("Animator on \"" + gameObject().name() + "\": unknown controller \"" +
                        controller + "\"");
     return nullptr;
   }
-  machine_ = std::make_unique<AnimationStateMachine>(*c, engine().log);
-  return machine_.get();
+  machine_.emplace(std::move(graph), engine().log);
+  if (poseWanted_) machine_->setEvaluatePose(true);
+  return &*machine_;
+}
+
+// One graph per controller asset, kept beside it in the assets: every Animator of that
+// controller runs on it. A controller replaced under the same name gets a new graph.
+std::shared_ptr<const AnimationGraph> Animator::sharedGraph() {
+  Assets& assets = engine().assets;
+  auto c = assets.get<AnimatorController>(controller);
+  if (!c) return nullptr;
+  std::string ignored;  // no loader makes graphs: a missing one is made here
+  auto graph = assets.get<AnimationGraph>(controller, &ignored);
+  if (!graph || &graph->controller() != c.get()) {
+    graph = std::make_shared<AnimationGraph>(std::shared_ptr<const AnimatorController>(c),
+                                             engine().log);
+    assets.add(controller, graph);
+  }
+  return graph;
 }
 
 void Animator::describe(Fields& f) {
@@ -95,16 +113,29 @@ const std::string& Animator::stateName() {
   return m ? m->stateName() : kNoState;
 }
 
+void Animator::wantPose() {
+  poseWanted_ = true;
+  if (machine_) machine_->setEvaluatePose(true);
+}
+
 void Animator::bindParts() {
   bound_ = true;
-  parts_.clear();
-  bool any = false;
-  for (const std::string& name : machine_->rig().parts) {
+  std::vector<Part>().swap(parts_);
+  // The root is moved by the game, not the clips.
+  auto partNamed = [this](const std::string& name) {
     Transform* t = findPart(transform(), name);
-    if (t == &transform()) t = nullptr;  // the root is moved by the game, not the clips
-    parts_.push_back(
-        {t, t ? t->localPosition() : Vec3(0.0f), t ? t->localRotation() : identityRotation()});
-    any |= t != nullptr;
+    return t == &transform() ? nullptr : t;
+  };
+  const auto& names = machine_->rig().parts;
+  const bool any = std::any_of(names.begin(), names.end(),
+                               [&](const std::string& n) { return partNamed(n) != nullptr; });
+  if (any) {  // else nothing to move here: keep no list
+    parts_.reserve(names.size());
+    for (const std::string& name : names) {
+      Transform* t = partNamed(name);
+      parts_.push_back(
+          {t, t ? t->localPosition() : Vec3(0.0f), t ? t->localRotation() : identityRotation()});
+    }
   }
   machine_->setEvaluatePose(any || poseWanted_);
 }
@@ -116,7 +147,7 @@ void Animator::onAfterUpdate() {
   m->update(engine().time.deltaTime);
   if (state_ != m->stateName()) state_ = m->stateName();
   stateTime_ = m->stateTime();
-  if (!m->evaluatesPose()) return;
+  if (parts_.empty() || !m->evaluatesPose()) return;  // a renderer reads the pose itself
   const Pose& pose = m->pose();
   for (size_t i = 0; i < parts_.size() && i < pose.parts.size(); ++i) {
     const Part& p = parts_[i];

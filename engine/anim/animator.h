@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,7 @@ class Animator : public Component {
   AnimationStateMachine* machine();
   // A renderer that draws the model's parts from pose() itself asks for it here, so the
   // pose is evaluated even when the object has no part objects.
-  void wantPose() { poseWanted_ = true; }
+  void wantPose();
 
   std::string controller;
 
@@ -62,10 +63,10 @@ class Animator : public Component {
   void SetTriggerOp(std::string name) { setTrigger(name); }
   void ResetTriggerOp(std::string name) { resetTrigger(name); }
 
-  std::shared_ptr<const AnimatorController> controller_;  // outlives machine_
-  std::unique_ptr<AnimationStateMachine> machine_;
-  std::string builtFor_;     // the controller name machine_ was made for
-  bool failed_ = false;      // the controller named in builtFor_ is unknown
+  std::shared_ptr<const AnimationGraph> sharedGraph();
+  std::optional<AnimationStateMachine> machine_;  // holds its graph and controller
+  std::string builtFor_;                          // the controller name machine_ was made for
+  bool failed_ = false;                           // the controller named in builtFor_ is unknown
   std::vector<Part> parts_;  // rig order; null transform for a part the model lacks
   bool bound_ = false;
   bool poseWanted_ = false;

@@ -11,20 +11,23 @@ namespace {
 const std::string kNoState;
 }
 
-AnimationStateMachine::AnimationStateMachine(const AnimatorController& c, Log& log)
-    : controller_(c), log_(log) {
-  for (const ParamDesc& p : c.params) params_.push_back({&p, p.initial, false});
+AnimationGraph::AnimationGraph(std::shared_ptr<const AnimatorController> controller, Log& log)
+    : AnimationGraph(*controller, log) {
+  owned_ = std::move(controller);
+}
+
+AnimationGraph::AnimationGraph(const AnimatorController& c, Log& log) : controller_(c) {
   for (const StateDesc& s : c.states) {
     const Clip* clip = nullptr;
     for (const Clip& k : c.clips)
       if (k.name == s.clip) clip = &k;
     if (!clip && !s.clip.empty())
-      log_.error("animator \"" + c.name + "\": state \"" + s.name + "\": unknown clip \"" + s.clip +
-                 "\"");
+      log.error("animator \"" + c.name + "\": state \"" + s.name + "\": unknown clip \"" + s.clip +
+                "\"");
     const int speed = s.speedParam.empty() ? -1 : findParam(s.speedParam, ParamType::Float);
     if (!s.speedParam.empty() && speed < 0)
-      log_.error("animator \"" + c.name + "\": state \"" + s.name +
-                 "\": unknown speed parameter \"" + s.speedParam + "\"");
+      log.error("animator \"" + c.name + "\": state \"" + s.name +
+                "\": unknown speed parameter \"" + s.speedParam + "\"");
     states_.push_back({&s, clip, speed});
   }
   for (const Transition& t : c.transitions) {
@@ -47,35 +50,44 @@ AnimationStateMachine::AnimationStateMachine(const AnimatorController& c, Log& l
       e.conds.push_back({k.kind, p, k.threshold});
     }
     if (!problem.empty()) {
-      log_.error(where + problem + "; left out");
+      log.error(where + problem + "; left out");
       continue;
     }
     edges_.push_back(std::move(e));
   }
-  current_ = findState(c.entry);
-  if (current_ < 0 && !states_.empty()) current_ = 0;
-  pose_.reset(c.rig.parts.size());
-  scratch_.reset(c.rig.parts.size());
-  if (current_ >= 0 && evaluatePose_) evaluate(current_, 0.0f, pose_);
+  entry_ = findState(c.entry);
+  if (entry_ < 0 && !states_.empty()) entry_ = 0;
 }
 
-int AnimationStateMachine::findParam(std::string_view name, ParamType type) const {
-  for (size_t i = 0; i < params_.size(); ++i)
-    if (params_[i].desc->name == name && params_[i].desc->type == type) return static_cast<int>(i);
+int AnimationGraph::findParam(std::string_view name, ParamType type) const {
+  const auto& params = controller_.params;
+  for (size_t i = 0; i < params.size(); ++i)
+    if (params[i].name == name && params[i].type == type) return static_cast<int>(i);
   return -1;
 }
 
-int AnimationStateMachine::findState(std::string_view name) const {
+int AnimationGraph::findState(std::string_view name) const {
   for (size_t i = 0; i < states_.size(); ++i)
     if (states_[i].desc->name == name) return static_cast<int>(i);
   return -1;
+}
+
+AnimationStateMachine::AnimationStateMachine(const AnimatorController& c, Log& log)
+    : AnimationStateMachine(std::make_shared<const AnimationGraph>(c, log), log) {}
+
+AnimationStateMachine::AnimationStateMachine(std::shared_ptr<const AnimationGraph> graph, Log& log)
+    : graph_(std::move(graph)), log_(log) {
+  const auto& params = graph_->controller_.params;
+  params_.reserve(params.size());
+  for (const ParamDesc& p : params) params_.push_back({p.initial, false});
+  current_ = graph_->entry_;
 }
 
 void AnimationStateMachine::warnUnknown(std::string_view name) {
   for (const std::string& w : warned_)
     if (w == name) return;
   warned_.emplace_back(name);
-  log_.warning("animator \"" + controller_.name + "\": no parameter \"" + std::string(name) +
+  log_.warning("animator \"" + controller().name + "\": no parameter \"" + std::string(name) +
                "\" of that type");
 }
 
@@ -120,17 +132,17 @@ bool AnimationStateMachine::isTriggerSet(std::string_view name) const {
 }
 
 const std::string& AnimationStateMachine::stateName() const {
-  return current_ >= 0 ? states_[current_].desc->name : kNoState;
+  return current_ >= 0 ? graph_->states_[current_].desc->name : kNoState;
 }
 
 float AnimationStateMachine::normalizedTime() const {
   if (current_ < 0) return 0.0f;
-  const Clip* clip = states_[current_].clip;
+  const Clip* clip = graph_->states_[current_].clip;
   return clip && clip->length > 0.0f ? clipTime_ / clip->length : 0.0f;
 }
 
 float AnimationStateMachine::rate(int state) const {
-  const State& s = states_[state];
+  const AnimationGraph::State& s = graph_->states_[state];
   float r = s.desc->speed;
   if (s.speedParam >= 0) r *= params_[s.speedParam].value;
   return std::isfinite(r) ? std::max(0.0f, r) : 0.0f;
@@ -163,8 +175,8 @@ void AnimationStateMachine::enter(const Edge& e) {
 }
 
 void AnimationStateMachine::evaluate(int state, float clipTime, Pose& pose) const {
-  pose.reset(controller_.rig.parts.size());
-  const Clip* clip = states_[state].clip;
+  pose.reset(rig().parts.size());
+  const Clip* clip = graph_->states_[state].clip;
   if (!clip || !clip->evaluate) return;
   float t = clipTime;
   if (clip->length > 0.0f) t = clip->loop ? std::fmod(t, clip->length) : std::min(t, clip->length);
@@ -184,18 +196,31 @@ void AnimationStateMachine::update(float dt) {
   }
   // At most one transition per update, the first that is ready, never mid-fade.
   if (previous_ < 0)
-    for (const Edge& e : edges_)
+    for (const Edge& e : graph_->edges_)
       if (ready(e)) {
         enter(e);
         break;
       }
-  if (!evaluatePose_) return;
+  poseStale_ = true;
+}
+
+const Pose& AnimationStateMachine::pose() {
+  // Sized on the first read (a machine nobody draws never holds a pose), both at once so
+  // a later cross-fade does not allocate.
+  const size_t parts = rig().parts.size();
+  if (pose_.parts.size() != parts) {
+    pose_.reset(parts);
+    scratch_.reset(parts);
+  }
+  if (!evaluatePose_ || !poseStale_ || current_ < 0) return pose_;
+  poseStale_ = false;
   evaluate(current_, clipTime_, pose_);
   if (previous_ >= 0) {
     evaluate(previous_, previousClipTime_, scratch_);
     blendPose(scratch_, pose_, blendLength_ > 0.0f ? blendTime_ / blendLength_ : 1.0f);
     std::swap(pose_, scratch_);
   }
+  return pose_;
 }
 
 }  // namespace sky

@@ -5,10 +5,13 @@
 // named part of the model.
 //
 // Triggers stay set until a transition that tests them is taken; that transition
-// consumes every trigger it tested. Transitions do not interrupt a cross-fade. With pose
-// evaluation off, parameters, states and times behave exactly the same.
+// consumes every trigger it tested. Transitions do not interrupt a cross-fade. The pose is
+// evaluated when it is read (once per update at most), so a machine nobody draws or poses
+// spends nothing on it. With pose evaluation off the pose stays at rest; parameters,
+// states and times behave exactly the same.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +23,54 @@ namespace sky {
 
 class Log;
 
+// What every machine running one controller shares: its states, transitions and
+// parameters resolved to indices and checked once. Immutable once made.
+class AnimationGraph {
+ public:
+  // `controller` must outlive the graph. Transitions naming an unknown state or
+  // parameter are reported to `log` and left out.
+  AnimationGraph(const AnimatorController& controller, Log& log);
+  // Keeps `controller` alive as long as the graph.
+  AnimationGraph(std::shared_ptr<const AnimatorController> controller, Log& log);
+
+  const AnimatorController& controller() const { return controller_; }
+
+ private:
+  friend class AnimationStateMachine;
+  struct State {
+    const StateDesc* desc;
+    const Clip* clip;  // nullptr: rest pose
+    int speedParam;    // -1 when none
+  };
+  struct Cond {
+    ConditionKind kind;
+    int param;
+    float threshold;
+  };
+  struct Edge {
+    int from;  // -1: any state
+    int to;
+    std::vector<Cond> conds;
+    float exitTime;
+    float blend;
+    bool toSelf;
+  };
+  int findParam(std::string_view name, ParamType type) const;
+  int findState(std::string_view name) const;
+
+  std::shared_ptr<const AnimatorController> owned_;
+  const AnimatorController& controller_;
+  std::vector<State> states_;
+  std::vector<Edge> edges_;
+  int entry_ = -1;
+};
+
 class AnimationStateMachine {
  public:
-  // `controller` must outlive the machine (Animators hold the asset). Transitions
-  // naming an unknown state or parameter are reported to `log` and left out.
+  // A machine with a graph of its own; `controller` must outlive it.
   AnimationStateMachine(const AnimatorController& controller, Log& log);
+  // A machine on a shared graph (the Animators of one controller share one).
+  AnimationStateMachine(std::shared_ptr<const AnimationGraph> graph, Log& log);
 
   // False, with one warning per name, for a parameter the controller does not have
   // (or one of the other type).
@@ -49,48 +95,32 @@ class AnimationStateMachine {
   // parameter `i` in controller order.
   float* floatSlot(size_t i) { return i < params_.size() ? &params_[i].value : nullptr; }
   bool* triggerSlot(size_t i) { return i < params_.size() ? &params_[i].set : nullptr; }
-  const Pose& pose() const { return pose_; }
-  const Rig& rig() const { return controller_.rig; }
-  const AnimatorController& controller() const { return controller_; }
+  // The pose at the current state and time: one rotation and offset per rig part.
+  const Pose& pose();
+  const Rig& rig() const { return graph_->controller_.rig; }
+  const AnimatorController& controller() const { return graph_->controller_; }
+  const std::shared_ptr<const AnimationGraph>& graph() const { return graph_; }
 
  private:
+  using Edge = AnimationGraph::Edge;
+  using Cond = AnimationGraph::Cond;
   struct Param {
-    const ParamDesc* desc;
     float value;
     bool set;  // triggers
   };
-  struct State {
-    const StateDesc* desc;
-    const Clip* clip;  // nullptr: rest pose
-    int speedParam;    // -1 when none
-  };
-  struct Cond {
-    ConditionKind kind;
-    int param;
-    float threshold;
-  };
-  struct Edge {
-    int from;  // -1: any state
-    int to;
-    std::vector<Cond> conds;
-    float exitTime;
-    float blend;
-    bool toSelf;
-  };
 
-  int findParam(std::string_view name, ParamType type) const;
-  int findState(std::string_view name) const;
+  int findParam(std::string_view name, ParamType type) const {
+    return graph_->findParam(name, type);
+  }
   void warnUnknown(std::string_view name);
   bool ready(const Edge& e) const;
   void enter(const Edge& e);
   float rate(int state) const;
   void evaluate(int state, float clipTime, Pose& pose) const;
 
-  const AnimatorController& controller_;
+  std::shared_ptr<const AnimationGraph> graph_;
   Log& log_;
-  std::vector<Param> params_;
-  std::vector<State> states_;
-  std::vector<Edge> edges_;
+  std::vector<Param> params_;  // in controller order
   std::vector<std::string> warned_;
   int current_ = -1;
   float stateTime_ = 0.0f;
@@ -99,6 +129,7 @@ class AnimationStateMachine {
   float previousClipTime_ = 0.0f;
   float blendTime_ = 0.0f, blendLength_ = 0.0f;
   bool evaluatePose_ = true;
+  bool poseStale_ = true;  // pose_ is not yet evaluated for the current state and time
   Pose pose_, scratch_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/model_catalog.h"
@@ -106,25 +107,67 @@ Bounds MeshRenderer::localBounds() const {
   return p ? p->mesh.bounds() : Bounds{};
 }
 
+void MeshRenderer::bind(ModelLibrary& library) {
+  piecesLibrary_ = &library;
+  piecesModel_ = model;
+  piecesPart_ = part;
+  partMesh_ = nullptr;
+  pieces_ = nullptr;
+  animator_.reset();
+  std::vector<int16_t>().swap(rigIndex_);
+  if (!part.empty()) {
+    partMesh_ = library.mesh(model, part);
+    return;
+  }
+  pieces_ = &library.pieces(model);
+  // An Animator beside a renderer of the whole model poses its parts here.
+  Animator* animator = gameObject().getComponent<Animator>();
+  AnimationStateMachine* machine = animator ? animator->machine() : nullptr;
+  if (!machine) return;
+  bool any = false;
+  rigIndex_.reserve(pieces_->parts.size());
+  for (const ModelPieces::Piece& piece : pieces_->parts) {
+    rigIndex_.push_back(static_cast<int16_t>(machine->rig().find(piece.name)));
+    any |= rigIndex_.back() >= 0;
+  }
+  if (!any) {
+    std::vector<int16_t>().swap(rigIndex_);
+    return;
+  }
+  animator_ = animator->selfRef<Animator>();
+  animator->wantPose();
+}
+
 void MeshRenderer::collect(std::vector<DrawItem>& out, ModelLibrary& library) {
   if (model.empty() || partObjects) return;
-  if (piecesLibrary_ != &library || piecesModel_ != model || piecesPart_ != part) {
-    pieces_.clear();
-    if (!part.empty()) {
-      pieces_.push_back({library.mesh(model, part), glm::mat4(1.0f)});
-    } else {
-      for (const ModelPart& p : library.catalog().get(model).parts)
-        pieces_.push_back({library.mesh(model, p.name), glm::translate(glm::mat4(1.0f), p.pivot)});
-    }
-    piecesLibrary_ = &library;
-    piecesModel_ = model;
-    piecesPart_ = part;
-  }
-  glm::mat4 world = transform().localToWorld();
+  if (piecesLibrary_ != &library || piecesModel_ != model || piecesPart_ != part) bind(library);
+  const glm::mat4 world = transform().localToWorld();
   const Material* m = drawnMaterial();
-  for (const Piece& piece : pieces_) {
-    if (!piece.mesh) continue;
-    out.push_back({piece.mesh, m, part.empty() ? world * piece.offset : world, color});
+  if (partMesh_) out.push_back({partMesh_, m, world, color});
+  if (!pieces_) return;
+  const auto& parts = pieces_->parts;
+  AnimationStateMachine* machine = animator_ ? animator_->machine() : nullptr;
+  const Pose* pose = machine ? &machine->pose() : nullptr;
+  if (!pose || pose->parts.empty()) {
+    for (const ModelPieces::Piece& piece : parts)
+      if (piece.mesh) out.push_back({piece.mesh, m, glm::translate(world, piece.pivot), color});
+    return;
+  }
+  // A part's placement in the model: its joint's, turned by the pose, under its parent's.
+  auto local = [&](size_t i) {
+    const int r = rigIndex_[i];
+    if (r < 0 || size_t(r) >= pose->parts.size())
+      return glm::translate(glm::mat4(1.0f), parts[i].fromParent);
+    const PartPose& p = pose->parts[size_t(r)];
+    return glm::translate(glm::mat4(1.0f), parts[i].fromParent + p.offset) *
+           glm::mat4_cast(p.rotation);
+  };
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!parts[i].mesh) continue;
+    glm::mat4 placed = local(i);
+    for (int up = parts[i].parent; up >= 0; up = parts[size_t(up)].parent)
+      placed = local(size_t(up)) * placed;
+    out.push_back({parts[i].mesh, m, world * placed, color});
   }
 }
 

@@ -4,6 +4,10 @@
 //       every part of the model, each at its pivot (a still object)
 //   {"type": "MeshRenderer", "model": "windmill", "part": "sails"}
 //       one part, its pivot at the object's origin (an object that moves on its own)
+//   {"type": "MeshRenderer", "model": "spider"} beside an {"type": "Animator", ...}
+//       every part, posed by the object's Animator: each part the animator's rig names
+//       turns and shifts about its joint, carrying the parts that hang from it; no child
+//       objects (what a crowd of animated objects should use)
 //   {"type": "MeshRenderer", "model": "spider", "partObjects": true}
 //       on creation, one child object per part (named as the part, nested as the recipe
 //       says, placed at its pivot) with its own MeshRenderer: the game finds "sails"
@@ -29,8 +33,10 @@
 
 namespace sky {
 
+class Animator;
 class ModelCatalog;
 class ModelLibrary;
+struct ModelPieces;
 
 class MeshRenderer : public Component {
   SKY_COMPONENT(MeshRenderer)
@@ -68,15 +74,17 @@ class MeshRenderer : public Component {
   const Material* drawnMaterial();
   std::shared_ptr<Material> shared_;
   std::unique_ptr<Material> own_;
-  // The meshes of `model`/`part` with their offsets, looked up once per model and part
-  // (the library's lookup by name costs more than drawing them).
-  struct Piece {
-    const Mesh* mesh;
-    glm::mat4 offset;
-  };
-  std::vector<Piece> pieces_;
+  // What `model`/`part` draws, looked up once per model and part (the library's lookup by
+  // name costs more than drawing them): one part's mesh, or every part of the model.
+  void bind(ModelLibrary& library);
+  const Mesh* partMesh_ = nullptr;
+  const ModelPieces* pieces_ = nullptr;
   std::string piecesModel_, piecesPart_;
   ModelLibrary* piecesLibrary_ = nullptr;
+  // The object's Animator posing every part, and for each part its index in the
+  // animator's rig (-1: the rig does not move it). Empty when nothing poses the parts.
+  Ref<Animator> animator_;
+  std::vector<int16_t> rigIndex_;
 };
 
 // The engine's default material for renderers given none: opaque white, shared.

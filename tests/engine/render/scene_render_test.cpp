@@ -3,12 +3,14 @@
 // behaves the same).
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/environment.h"
 #include "engine/core/screen.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/lights.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/model_library.h"
 #include "engine/render/render_module.h"
 #include "engine/render/render_system.h"
 #include "tests/engine/render/gl_fixture.h"
@@ -273,6 +275,66 @@ TEST_F(SceneRender, NoCameraShowsBlack) {
 }
 
 // ---- without a GPU -----------------------------------------------------------------------
+
+// A clip that rolls "body" onto its back and lifts it: what a renderer beside the animator
+// must draw, with the parts hanging from the body carried along.
+void rollOver(float, Pose& pose) {
+  pose.parts[0].rotation = glm::angleAxis(glm::radians(180.0f), Vec3(0, 0, 1));
+  pose.parts[0].offset = Vec3(0, 0.3f, 0);
+}
+
+TEST_F(SceneRender, AnimatorPosesTheWholeModelWithoutPartObjects) {
+  RenderWorld& w = *world_;
+  auto controller = std::make_shared<AnimatorController>();
+  controller->name = "roll";
+  controller->rig.parts = {"body"};
+  controller->clips = {{"roll", 1.0f, true, rollOver}};
+  controller->states = {{"Rolled", "roll", 1.0f, ""}};
+  controller->entry = "Rolled";
+  w.engine.assets.add("roll", controller);
+  GameObject* roach = w.scene().createObject("Roach");
+  roach->transform().setPosition({10, 0, 5});
+  roach->setActive(false);  // both named before they start
+  roach->addComponent<Animator>()->controller = "roll";
+  auto* renderer = roach->addComponent<MeshRenderer>();
+  renderer->model = "cockroach";
+  roach->setActive(true);
+  w.frame();
+  ModelLibrary& library = w.module->device()->models();
+  std::vector<DrawItem> items;
+  renderer->collect(items, library);
+  const ModelData& recipe = w.module->models().get("cockroach");
+  EXPECT_EQ(items.size(), recipe.parts.size());
+  EXPECT_EQ(roach->transform().childCount(), 0u);
+  for (const LogMessage& m : w.log.messages()) EXPECT_EQ(m.level, LogLevel::Info) << m.text;
+  auto placed = [&](const char* part) {
+    const Mesh* mesh = library.mesh("cockroach", part);
+    for (const DrawItem& item : items)
+      if (item.mesh == mesh) return item.model;
+    ADD_FAILURE() << part << " not drawn";
+    return glm::mat4(1.0f);
+  };
+  // The body turned about its joint, lifted; the head and an antenna (under the head) go
+  // round with it; legs the rig does not name hang from the body as well.
+  const Vec3 root(10, 0, 5), body = recipe.part("body")->pivot + Vec3(0, 0.3f, 0);
+  const glm::quat roll = glm::angleAxis(glm::radians(180.0f), Vec3(0, 0, 1));
+  for (const char* part : {"body", "head", "antenna_left", "leg_hind_right"}) {
+    const Vec3 rest = recipe.part(part)->pivot - recipe.part("body")->pivot;
+    const glm::mat4 m = placed(part);
+    EXPECT_NEAR(glm::distance(Vec3(m[3]), root + body + roll * rest), 0.0f, 1e-4f) << part;
+    EXPECT_NEAR(glm::distance(Vec3(m * glm::vec4(0, 1, 0, 0)), Vec3(0, -1, 0)), 0.0f, 1e-4f)
+        << part << " upside down";
+  }
+  // Without an animator the parts stand at their pivots.
+  GameObject* still = w.scene().createObject("Still");
+  auto* plain = still->addComponent<MeshRenderer>();
+  plain->model = "cockroach";
+  items.clear();
+  plain->collect(items, library);
+  ASSERT_EQ(items.size(), recipe.parts.size());
+  for (const DrawItem& item : items)
+    EXPECT_EQ(Vec3(item.model * glm::vec4(0, 1, 0, 0)), Vec3(0, 1, 0));
+}
 
 TEST(SceneRenderWithoutGpu, CamerasProjectAndNothingIsDrawn) {
   RenderWorld w(false);
