@@ -107,10 +107,11 @@ void PhysicsWorld::addCollisionEnter(const Candidate& c) {
   e.a = refOf(c.key.a, c.key.shapeA);
   e.b = refOf(c.key.b, c.key.shapeB);
   const auto* m = static_cast<const btPersistentManifold*>(c.manifold);
-  e.pointCount = std::min(m->getNumContacts(), static_cast<int>(e.points.size()));
+  e.pointCount = std::min(m->getNumContacts(), ContactEvent::kMaxPoints);
+  e.firstPoint = static_cast<int>(eventPoints_.size());
   for (int k = 0; k < e.pointCount; ++k) {
     const btManifoldPoint& p = m->getContactPoint(k);
-    ContactPoint& out = e.points[k];
+    ContactPoint& out = eventPoints_.emplace_back();
     // Bullet's normal points from its body 1 towards its body 0.
     const btVector3 on0 = p.getPositionWorldOnA(), on1 = p.getPositionWorldOnB();
     out.pointOnA = toVec(c.swapped ? on1 : on0);

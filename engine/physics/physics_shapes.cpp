@@ -106,7 +106,11 @@ int PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
     if (log_) log_->error("physics: a body has at most " + std::to_string(kMaxShapes) + " shapes");
     return -1;
   }
-  if (index == static_cast<int>(b->shapes.size())) b->shapes.emplace_back();
+  if (index == static_cast<int>(b->shapes.size())) {
+    // Most bodies have a few shapes: room for exactly those (a crowd's bodies add up).
+    if (b->shapes.size() < 4) b->shapes.reserve(b->shapes.size() + 1);
+    b->shapes.emplace_back();
+  }
   ShapeRecord& r = b->shapes[index];
   r = ShapeRecord{};
   r.desc = desc;

@@ -425,8 +425,7 @@ void PhysicsSystem::deliver() {
   if (inDelivery_) return;  // the running delivery picks the new events up
   inDelivery_ = true;
   while (!world_.events().empty()) {
-    delivering_.assign(world_.events().begin(), world_.events().end());
-    world_.clearEvents();
+    world_.takeEvents(delivering_, deliveringPoints_);
     for (const ContactEvent& e : delivering_) {
       auto* a = static_cast<Collider*>(e.a.shapeUser);
       auto* b = static_cast<Collider*>(e.b.shapeUser);
@@ -444,7 +443,7 @@ void PhysicsSystem::deliver() {
       forB.rigidbody = static_cast<Rigidbody*>(e.a.bodyUser);
       forA.count = forB.count = e.pointCount;
       for (int i = 0; i < e.pointCount; ++i) {
-        const ContactPoint& p = e.points[i];
+        const ContactPoint& p = deliveringPoints_[e.firstPoint + i];
         forA.contacts[i] = CollisionContact{p.pointOnB, p.normal, p.separation};
         forB.contacts[i] = CollisionContact{p.pointOnA, -p.normal, p.separation};
       }

@@ -95,6 +95,7 @@ class PhysicsSystem : public SceneSystem {
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> statics_;  // colliders with a static body of their own
   std::vector<ContactEvent> delivering_;
+  std::vector<ContactPoint> deliveringPoints_;
   std::vector<BodyHit> bodyHits_;
   std::vector<ShapeRef> shapeRefs_;
   std::vector<Component*> receivers_;

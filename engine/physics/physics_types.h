@@ -134,13 +134,15 @@ struct ContactPoint {
 
 // One contact change between shape `a` and shape `b` (a's body has the lower slot).
 // Trigger events (either shape a trigger) name both shapes; collision-enter events carry
-// up to four points.
+// up to four points, kept beside the events (PhysicsWorld::eventPoints) so that the many
+// trigger events of a crowd cost no room for points.
 struct ContactEvent {
+  static constexpr int kMaxPoints = 4;
   ContactKind kind = ContactKind::TriggerEnter;
   ShapeRef a;
   ShapeRef b;
   int pointCount = 0;
-  std::array<ContactPoint, 4> points{};
+  int firstPoint = 0;  // index of the first point in the points of its batch
 };
 
 }  // namespace sky

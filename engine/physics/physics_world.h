@@ -82,7 +82,20 @@ class PhysicsWorld {
   long stepCount() const { return stepCount_; }
   // Events since the last clearEvents(): those of the steps and of removals, in order.
   const std::vector<ContactEvent>& events() const { return events_; }
-  void clearEvents() { events_.clear(); }
+  // The contact points of those events: event e's are [e.firstPoint, + e.pointCount).
+  const std::vector<ContactPoint>& eventPoints() const { return eventPoints_; }
+  void clearEvents() {
+    events_.clear();
+    eventPoints_.clear();
+  }
+  // Hands the events and their points over (leaving none here), reusing the storage of
+  // the given lists: the reader delivers them while new ones gather here.
+  void takeEvents(std::vector<ContactEvent>& events, std::vector<ContactPoint>& points) {
+    events.clear();
+    points.clear();
+    events.swap(events_);
+    points.swap(eventPoints_);
+  }
 
   // ---- body state and forces ----
   static Vec3 gravity() { return Vec3(0.0f, -9.81f, 0.0f); }  // m/s^2, for every world
@@ -186,6 +199,7 @@ class PhysicsWorld {
   std::vector<int> liveShapes_;         // rebuildShape's list, kept to reuse its storage
   std::array<uint32_t, kLayerCount> layerRows_;
   std::vector<ContactEvent> events_;
+  std::vector<ContactPoint> eventPoints_;
   long stepCount_ = 0;
   bool aabbsStale_ = false;  // bodies moved by the last step; refreshed before a query
 

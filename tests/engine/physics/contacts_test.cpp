@@ -12,6 +12,7 @@ namespace {
 struct Recorded {
   ContactEvent event;
   int step;
+  std::vector<ContactPoint> points;
 };
 
 struct EventWorld {
@@ -27,7 +28,12 @@ struct EventWorld {
     }
   }
   void drain() {
-    for (const ContactEvent& e : world.events()) seen.push_back({e, steps});
+    const auto& points = world.eventPoints();
+    for (const ContactEvent& e : world.events())
+      seen.push_back(
+          {e,
+           steps,
+           {points.begin() + e.firstPoint, points.begin() + e.firstPoint + e.pointCount}});
     world.clearEvents();
   }
   int count(ContactKind kind) const {
@@ -220,14 +226,15 @@ TEST(Collision, ABallLandingSendsOneEnterWithItsContact) {
   w.run(150);  // falls 1.5 m in about 0.55 s, then rests
   ASSERT_EQ(w.seen.size(), 1u);
   const ContactEvent& e = w.seen[0].event;
+  const std::vector<ContactPoint>& points = w.seen[0].points;
   EXPECT_EQ(e.kind, ContactKind::CollisionEnter);
   EXPECT_EQ(e.a.body, ground);
   EXPECT_EQ(e.b.body, ball);
   ASSERT_GE(e.pointCount, 1);
-  expectVec(e.points[0].normal, Vec3(0, -1, 0), 1e-3f);  // from the ball towards the ground
-  EXPECT_NEAR(e.points[0].pointOnA.y, 0.0f, 0.05f);
-  EXPECT_NEAR(e.points[0].pointOnB.y, 0.0f, 0.05f);
-  EXPECT_LE(e.points[0].separation, 0.0f);
+  expectVec(points[0].normal, Vec3(0, -1, 0), 1e-3f);  // from the ball towards the ground
+  EXPECT_NEAR(points[0].pointOnA.y, 0.0f, 0.05f);
+  EXPECT_NEAR(points[0].pointOnB.y, 0.0f, 0.05f);
+  EXPECT_LE(points[0].separation, 0.0f);
   EXPECT_NEAR(w.world.position(ball).y, 0.5f, 0.02f);
 }
 
