@@ -4,7 +4,8 @@
 # instructions spent in oursFrame by those in rawFrame (both run once per iteration).
 # Usage: bench/level/callgrind_ratio.sh [bench_level binary] [case regex]
 #   e.g. bench/level/callgrind_ratio.sh build/release/bench/level/bench_level 'roaches:300/'
-# KEEP_CALLGRIND=prefix keeps each profile as prefix.<N>.<walking>.
+# KEEP_CALLGRIND=prefix keeps each profile as prefix.<N>.<walking>. MIN_TIME=seconds (Google
+# Benchmark's minimum time, 0.01 by default: one frame each) averages over more frames.
 # Run by hand on a Release build (a few minutes per case); not part of CI.
 set -euo pipefail
 bin=${1:-build/release/bench/level/bench_level}
@@ -17,7 +18,7 @@ for n in 100 300 1000 3000; do
     grep -Eq -- "$only" <<<"$filter" || continue
     # Few iterations: the set-up (placing, 3 s of frames) runs outside both functions.
     valgrind --tool=callgrind --callgrind-out-file="$tmp/cg" "$bin" \
-      --benchmark_filter="^$filter\$" --benchmark_min_time=0.01 >"$tmp/out" 2>&1
+      --benchmark_filter="^$filter\$" --benchmark_min_time="${MIN_TIME:-0.01}" >"$tmp/out" 2>&1
     callgrind_annotate --inclusive=yes --threshold=100 "$tmp/cg" >"$tmp/annotated" 2>/dev/null
     ours=$(grep -m1 "::oursFrame()" "$tmp/annotated" | awk '{gsub(",", "", $1); print $1}' || true)
     raw=$(grep -m1 "::rawFrame()" "$tmp/annotated" | awk '{gsub(",", "", $1); print $1}' || true)

@@ -24,6 +24,8 @@ inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); 
 constexpr int kTriggerShapeIndex = 1;
 // A collision flag of our own (Bullet's end at bit 11): the body has trigger shapes.
 constexpr int kHasTriggersFlag = 1 << 24;
+// And: the body is quiet (PhysicsWorld::setQuiet).
+constexpr int kQuietFlag = 1 << 25;
 
 // One shape of a body: its description, the Bullet shape and where it sits in the body.
 struct ShapeRecord {
@@ -52,8 +54,9 @@ struct PhysicsWorld::Body {
   bool movePending = false;
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
-  bool hasOffset = false;  // see offset
-  bool quiet = false;      // see PhysicsWorld::setQuiet
+  bool hasOffset = false;    // see offset
+  bool quiet = false;        // see PhysicsWorld::setQuiet
+  bool boundsStale = false;  // a kinematic body moved without its bounds refreshed
   Vec3 movePosition{0.0f, 0.0f, 0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
   // In place and next to the fields above: a move touches neighbouring cache lines only.

@@ -35,8 +35,9 @@ Quat normalizedOr(Quat q, Quat fallback) {
 // layers of all its shapes, its mask their rows: see insert), and only where something
 // can happen: a dynamic body is involved, or trigger shapes with a kinematic body. Static
 // and kinematic bodies never push each other, so a pair of them without triggers never
-// reaches the dispatcher. Called for every pair of overlapping bounds, so it reads only
-// the proxies and the objects' flags (kHasTriggersFlag is set by applyMassProps).
+// reaches the dispatcher, nor does one of two quiet bodies (their trigger pairs are never
+// tested). Called for every pair of overlapping bounds, so it reads only the proxies and
+// the objects' flags (kHasTriggersFlag is set by applyMassProps, kQuietFlag by setQuiet).
 struct LayerFilter : public btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -47,7 +48,7 @@ struct LayerFilter : public btOverlapFilterCallback {
     const int f0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getCollisionFlags();
     const int f1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getCollisionFlags();
     if (!(f0 & kFixed) || !(f1 & kFixed)) return true;
-    if (!((f0 | f1) & kHasTriggersFlag)) return false;
+    if (!((f0 | f1) & kHasTriggersFlag) || (f0 & f1 & kQuietFlag)) return false;
     // Static bodies have no kinematic flag (both have Bullet's static flag: mass 0).
     return (f0 | f1) & btCollisionObject::CF_KINEMATIC_OBJECT;
   }
@@ -57,7 +58,10 @@ struct LayerFilter : public btOverlapFilterCallback {
 // velocities and before they move the bodies, v *= 1 / (1 + drag * dt).
 class DragWorld : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  DragWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+            btCollisionConfiguration* c, PhysicsWorld* owner)
+      : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
+  void updateAabbs() override;
 
  protected:
   void integrateTransforms(btScalar dt) override {
@@ -71,6 +75,9 @@ class DragWorld : public btDiscreteDynamicsWorld {
     }
     btDiscreteDynamicsWorld::integrateTransforms(dt);
   }
+
+ private:
+  PhysicsWorld* owner_;
 };
 
 btDefaultCollisionConstructionInfo poolSizes() {
@@ -89,7 +96,8 @@ struct Dispatcher : public btCollisionDispatcher {
 };
 
 struct PhysicsWorld::Bullet {
-  explicit Bullet(PhysicsWorld* owner) : dispatcher(&config, owner) {
+  explicit Bullet(PhysicsWorld* owner)
+      : dispatcher(&config, owner), world(&dispatcher, &broadphase, &solver, &config, owner) {
     dispatcher.setNearCallback(&Bullet::nearCallback);
     gCompoundChildShapePairCallback = &solidChildren;
     gCompoundCompoundChildShapePairCallback = &solidChildren;
@@ -120,13 +128,42 @@ struct PhysicsWorld::Bullet {
     if (!rows || l0 < 0 || l1 < 0 || l0 >= kLayerCount || l1 >= kLayerCount) return true;
     return (rows[l0] >> l1) & 1u;
   }
+  // Bullet refreshes the bounds of every awake body, and kinematic bodies never sleep (so
+  // that they push what they walk into): a standing crowd would cost a bounds refresh per
+  // body per step. Here dynamic bodies are refreshed while awake, kinematic ones only when
+  // a move was applied for this step (a placement refreshes them at once). The others are
+  // told their bounds unchanged, a few comparisons: Bullet's broadphase moves a body whose
+  // bounds were not set for two steps to its tree of resting bodies, and back when it
+  // moves again, taking a tree node from the heap each way (a patrolling crowd stops at
+  // every way point).
+  static void updateBounds(PhysicsWorld& w) {
+    Bullet& bt = *w.bt_;
+    const btCollisionObjectArray& objects = bt.world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      btCollisionObject* o = objects[i];
+      Body* b = bodyOf(o);
+      if (!b || b->motion == Motion::Dynamic) {
+        if (o->isActive()) bt.world.updateSingleAabb(o);
+      } else if (b->motion == Motion::Kinematic) {
+        if (b->boundsStale) {
+          b->boundsStale = false;
+          bt.world.updateSingleAabb(o);
+        } else {
+          btBroadphaseProxy* p = o->getBroadphaseHandle();
+          bt.broadphase.setAabb(p, p->m_aabbMin, p->m_aabbMax, &bt.dispatcher);
+        }
+      }
+    }
+  }
   btDefaultCollisionConfiguration config{poolSizes()};
   Dispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   LayerFilter filter;
-  DragWorld world{&dispatcher, &broadphase, &solver, &config};
+  DragWorld world;
 };
+
+void DragWorld::updateAabbs() { PhysicsWorld::Bullet::updateBounds(*owner_); }
 
 ShapeDesc ShapeDesc::box(Vec3 halfExtents) {
   ShapeDesc d;
@@ -338,6 +375,12 @@ void PhysicsWorld::setQuiet(BodyId id, bool quiet) {
   Body* b = find(id);
   if (!b || b->quiet == quiet) return;
   b->quiet = quiet;
+  btRigidBody& rb = *b->rb;
+  rb.setCollisionFlags(quiet ? rb.getCollisionFlags() | kQuietFlag
+                             : rb.getCollisionFlags() & ~kQuietFlag);
+  // Pairs are filtered when made: a static or kinematic body that falls quiet leaves the
+  // pairs with other quiet ones behind, one that no longer is finds them again.
+  if (b->motion != Motion::Dynamic) reinsert(*b);
   markMoved(*b);  // its pairs are tested anew at the next step
 }
 
@@ -390,6 +433,7 @@ void PhysicsWorld::applyPendingMoves() {
     }
     b.hasMovePosition = b.hasMoveRotation = false;
     if (moved) markMoved(b);
+    if (moved && b.motion == Motion::Kinematic) b.boundsStale = true;  // the step refreshes them
     if (b.motion != Motion::Kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
     if (b.motion == Motion::Dynamic) rb.activate(true);
     if (b.inWorld && b.motion == Motion::Static) bt_->world.updateSingleAabb(&rb);

@@ -402,6 +402,22 @@ TEST_F(StandingEnemy, AMoveToWhereItStandsChangesNothing) {
   EXPECT_EQ(count(ContactKind::TriggerEnter), 5);
 }
 
+// Two quiet bodies that cannot push each other are never paired: a crowd of kinematic
+// enemies standing on the ground and inside the world's limits keeps no pairs at all.
+TEST_F(StandingEnemy, QuietBodiesArePairedOnlyWhileOneOfThemListens) {
+  btOverlappingPairCache& pairs = *world.bullet().getBroadphase()->getOverlappingPairCache();
+  for (BodyId b : {ground, limit, enemy}) world.setQuiet(b, true);
+  run(5);
+  EXPECT_EQ(seen.size(), 0u);
+  EXPECT_EQ(pairs.getNumOverlappingPairs(), 0);
+  world.setQuiet(limit, false);  // someone listens to the limit: its pair is found at once
+  EXPECT_EQ(pairs.getNumOverlappingPairs(), 1);
+  run(1);
+  EXPECT_EQ(count(ContactKind::TriggerEnter), 2);  // the box and the sensor
+  world.setQuiet(limit, true);
+  EXPECT_EQ(pairs.getNumOverlappingPairs(), 0);
+}
+
 TEST(Triggers, AStaticTriggerPlacedOverASleepingBodyReportsIt) {
   EventWorld w;
   w.world.addBody(groundBox());

@@ -238,5 +238,30 @@ TEST(OverlapSphere, DoesNotSeeDisabledBodies) {
   EXPECT_EQ(world.overlapSphere(Vec3(0.0f), 1, found), 1);
 }
 
+// A kinematic body is found where its moves took it, also after standing a long while
+// (its bounds are refreshed only in the steps that move it).
+TEST(Queries, FindAKinematicBodyWhereItsLastMoveTookIt) {
+  PhysicsWorld world;
+  BodyDesc d = dynamicBody(Vec3(0.0f), ShapeDesc::box(Vec3(0.5f)));
+  d.motion = Motion::Kinematic;
+  const BodyId walker = world.addBody(d);
+  auto foundAt = [&](float x) {
+    BodyHit hit;
+    return world.raycast(Vec3(x, 10, 0), Vec3(0, -1, 0), 20, hit) && hit.what.body == walker;
+  };
+  for (float x : {1.0f, 2.0f, 3.0f}) {
+    world.movePosition(walker, Vec3(x, 0, 0));
+    world.step(kDt);
+  }
+  EXPECT_TRUE(foundAt(3));
+  EXPECT_FALSE(foundAt(1.8f));
+  for (int i = 0; i < 200; ++i) world.step(kDt);  // 4 s standing
+  EXPECT_TRUE(foundAt(3));
+  world.movePosition(walker, Vec3(6, 0, 0));
+  world.step(kDt);
+  EXPECT_TRUE(foundAt(6));
+  EXPECT_FALSE(foundAt(3));
+}
+
 }  // namespace
 }  // namespace sky::test
