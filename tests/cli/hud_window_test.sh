@@ -18,7 +18,6 @@ for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
 work="$(mktemp -d)"
-display=":$((200 + RANDOM % 300))"
 cleanup() {
   [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
   [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
@@ -28,11 +27,13 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/log" ] && tail -20 "$work/log"; exit 1; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
 
-# The screen holds the largest size; the window sits in its top-left corner.
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# The screen holds the largest size; the window sits in its top-left corner. Xvfb picks a
+# free display itself (other window tests may run at the same time) and names it when ready.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 x_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")"
 "$GAME" --windowed --resolution 800x600 --data-dir "$work/data" --log-file "$work/log" \
   --ui-layout "$work/layout.json" >"$work/out" 2>&1 &
 game_pid=$!
