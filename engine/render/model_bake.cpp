@@ -90,6 +90,8 @@ bool loadBakedModel(const std::string& path, uint64_t inputHash, ModelData& out,
   r.get(model.name);
   r.get(parts);
   if (parts > kMaxParts) r.ok = false;
+  // Room first: a part's move may throw (glm's vectors), so growing would copy the meshes.
+  if (r.ok) model.parts.reserve(parts);
   for (uint32_t i = 0; i < parts && r.ok; ++i) {
     ModelPart p;
     uint8_t hasField = 0;
