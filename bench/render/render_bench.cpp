@@ -19,6 +19,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/screen.h"
 #include "engine/render/camera_component.h"
+#include "engine/render/lights.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_module.h"
 #include "engine/render/render_system.h"
@@ -174,6 +175,10 @@ void sceneFrames(benchmark::State& state, int count, int quality) {
   CameraView view = levelCamera(nullptr);
   cameraObject->transform().setPositionAndRotation(view.position, view.rotation);
   cameraObject->addComponent<Camera>();
+  // The level's sun, which casts shadows at the levels that have them.
+  GameObject* sun = scene.createObject("Sun");
+  sun->transform().setEulerAngles({50, -30, 0});
+  sun->addComponent<DirectionalLight>();
   auto place = [&](const std::string& model, Vec3 at, float yaw, bool parts) {
     GameObject* object = scene.createObject(model);
     object->transform().setPositionAndRotation(at, glm::angleAxis(glm::radians(yaw), upAxis()));
@@ -201,6 +206,7 @@ void sceneFrames(benchmark::State& state, int count, int quality) {
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["instances"] = stats.instances;
   state.counters["triangles"] = stats.triangles;
+  state.counters["shadow_casters"] = stats.shadowCasters;
   engine.unloadScene();
 }
 
@@ -210,7 +216,8 @@ void BM_SceneWithCockroaches(benchmark::State& state) {
 BENCHMARK(BM_SceneWithCockroaches)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One frame of the level with 200 cockroaches at each quality level, lowest first: the
-// cost falls from the highest level to the lowest (render scale, multisampling, reach).
+// cost falls from the highest level to the lowest (render scale, multisampling, reach,
+// the sun's shadow map).
 void BM_SceneAtQualityLevel(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   state.SetLabel(QualitySettings().levels()[level].name);

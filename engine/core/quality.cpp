@@ -6,7 +6,7 @@ namespace sky {
 
 // Each step up costs more than the one below it: more pixels, more samples,
 // more particles, more of the world drawn, shadows from Medium up (a finer map, reaching
-// farther, softer at the top). "High" draws the scenes as they are authored
+// farther, smoother-edged at the top). "High" draws the scenes as they are authored
 // (every particle, full resolution, the scene's own fog), which is why it is the level in
 // use until the settings choose one.
 QualitySettings::QualitySettings()
@@ -14,8 +14,8 @@ QualitySettings::QualitySettings()
           {"Very Low", 0.5f, 1, 0.25f, 160, 0, 0, 0},
           {"Low", 0.75f, 1, 0.5f, 260, 0, 0, 0},
           {"Medium", 1.0f, 1, 0.75f, 360, 1024, 1, 90},
-          {"High", 1.0f, 1, 1.0f, 480, 2048, 1, 120},
-          {"Ultra", 1.0f, 4, 1.0f, 800, 4096, 2, 160},
+          {"High", 1.0f, 1, 1.0f, 480, 2048, 2, 120},
+          {"Ultra", 1.0f, 4, 1.0f, 800, 4096, 3, 160},
       },
       current_(3) {}
 

@@ -10,7 +10,7 @@
 //   drawDistance     nothing is drawn farther than this (scene units); the scene's fog is
 //                    pulled in so that it is complete there
 //   shadowMapSize    texels across the sun's shadow map; 0 for no shadows
-//   shadowSoftness   shadow edge filter: taps each side of a point, (2n+1)^2 in all
+//   shadowSoftness   shadow edge filter: n x n taps a texel apart (1 to 4)
 //   shadowDistance   shadows reach this far from the camera (scene units)
 #pragma once
 

@@ -19,7 +19,7 @@ struct Lighting {
   float fogStart = 80.0f;                   // scene units from the camera
   float fogEnd = 450.0f;                    // fully fogged from here on
   int shadowMapSize = 0;                    // texels across the map; 0 for no shadows
-  int shadowSoftness = 1;                   // taps each side of a point: (2n+1)^2 in all
+  int shadowSoftness = 1;                   // taps along a side of the filter: n*n, 1 to 4
   float shadowDistance = 120.0f;            // scene units from the camera
 };
 

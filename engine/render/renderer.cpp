@@ -47,7 +47,7 @@ uniform mat4 uShadowToMap;
 uniform float uShadowTexel;   // one texel, in map coordinates
 uniform float uShadowOffset;  // scene units along the face's normal
 uniform float uShadowBias;    // in map depth
-uniform int uShadowTaps;      // taps each side of the point
+uniform int uShadowTaps;      // taps along each side of the square
 uniform float uShadowEnd;     // scene units from the camera where shadows have faded out
 out vec4 fragColor;
 
@@ -59,13 +59,16 @@ float sunShare(vec3 n, float distance) {
   vec3 world = vFromCamera + uCameraPosition + n * uShadowOffset;
   vec3 p = (uShadowToMap * vec4(world, 1.0)).xyz;
   if (p.z >= 1.0) return 1.0;
+  // A square of taps a texel apart, centred on the point; each is itself a blend of the
+  // four nearest comparisons (the map's linear filter).
+  float first = -0.5 * float(uShadowTaps - 1);
   float sum = 0.0;
-  for (int y = -uShadowTaps; y <= uShadowTaps; ++y)
-    for (int x = -uShadowTaps; x <= uShadowTaps; ++x)
-      sum += textureLod(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - uShadowBias),
-                        0.0);
-  float side = float(2 * uShadowTaps + 1);
-  return mix(sum / (side * side), 1.0, smoothstep(uShadowEnd * 0.8, uShadowEnd, distance));
+  for (int y = 0; y < uShadowTaps; ++y)
+    for (int x = 0; x < uShadowTaps; ++x)
+      sum += textureLod(uShadowMap,
+                        vec3(p.xy + (vec2(x, y) + first) * uShadowTexel, p.z - uShadowBias), 0.0);
+  float taps = float(uShadowTaps * uShadowTaps);
+  return mix(sum / taps, 1.0, smoothstep(uShadowEnd * 0.8, uShadowEnd, distance));
 }
 
 void main() {
@@ -335,7 +338,7 @@ void Renderer::drawItems(std::span<const DrawItem> items, const Lighting& lighti
     glUniform1f(lit_->uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowMap_->size()));
     glUniform1f(lit_->uniform("uShadowOffset"), shadow_.texelWorld * 1.5f);
     glUniform1f(lit_->uniform("uShadowBias"), shadow_.texelWorld * 0.5f / shadow_.depthRange);
-    glUniform1i(lit_->uniform("uShadowTaps"), std::clamp(lighting.shadowSoftness, 0, 3));
+    glUniform1i(lit_->uniform("uShadowTaps"), std::clamp(lighting.shadowSoftness, 1, 4));
     glUniform1f(lit_->uniform("uShadowEnd"), std::min(lighting.shadowDistance, camera_.farClip));
   }
   int litUniform = lit_->uniform("uLit");
