@@ -4,6 +4,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/repeater.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/touch_button.h"
 
@@ -20,6 +21,7 @@ void registerUiComponents(ComponentRegistry& registry) {
   registry.add<Toggle>();
   registry.add<Slider>();
   registry.add<Dropdown>();
+  registry.add<Repeater>();
 }
 
 void installUi(Engine& engine) {

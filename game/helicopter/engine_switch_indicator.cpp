@@ -13,17 +13,24 @@ void EngineSwitchIndicator::describe(Fields& f) {
   f.field("offColour", offColour);
   f.field("startingColour", startingColour);
   f.field("onColour", onColour);
+  f.field("onEngineOff", onEngineOff);
+  f.field("onEngineOn", onEngineOn);
 }
 
 void EngineSwitchIndicator::onFrame() {
-  Image* image = icon.get();
-  if (!image) return;
   if (!helicopter || helicopter->gameObject().isDestroyed()) {
     GameObject* player = findLivePlayer(scene());
     auto* h = player ? player->getComponent<csHellicopter>() : nullptr;
     helicopter = h ? h->selfRef<csHellicopter>() : Ref<csHellicopter>();
   }
   const csHellicopter* h = helicopter.get();
+  const int on = h && h->EngineTurnOnOff ? 1 : 0;
+  if (on != engineOn_) {
+    engineOn_ = on;
+    invokeBindings(*this, on ? "onEngineOn" : "onEngineOff", on ? onEngineOn : onEngineOff);
+  }
+  Image* image = icon.get();
+  if (!image) return;
   if (!h || !h->EngineTurnOnOff)
     image->colour = offColour;
   else

@@ -1,7 +1,10 @@
 // What the HUD tells the player about the weapon and the engine, in a scripted start of the
 // level: the reload ring and the rounds left on the fire button, the missiles left in a
-// missile mode, and the engine button's icon colour as the engine starts.
+// missile mode, the engine button's icon colour as the engine starts, and the power sign
+// that blinks on the engine button while the engine is off.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/support/scenario.h"
 
@@ -65,6 +68,42 @@ TEST(HudStatus, AMissileModeShowsTheMissilesLeft) {
   EXPECT_EQ(r.at(10, kLabel), "30");
   EXPECT_EQ(r.at(30, kLabel), "40");
   EXPECT_FLOAT_EQ(r.at(30, kRing).get<float>(), 1.0f);  // four slots ready
+}
+
+TEST(HudStatus, ThePowerSignBlinksWhileTheEngineIsOffAndStaysLitOnceItRuns) {
+  const char* kAlpha = "name=PowerSign:CanvasGroup.alpha";
+  const char* kSprite = "name=PowerSign:Image.sprite";
+  const char* kOff = "name=PowerSign:LightSigns.isSettingLightSign";
+  Scenario s;
+  s.frames = 160;
+  s.script = Json::parse(R"([
+    {"frame": 70, "axis": "Vertical", "value": 1},
+    {"frame": 90, "axis": "Vertical", "value": 0}
+  ])");
+  s.trace = {kAlpha, kSprite, kOff, kEngine};
+  ScenarioResult r = s.run();
+  ASSERT_EQ(r.error, "");
+
+  // Engine off: the off picture, fading down to about 0.2 and back up, a step a frame.
+  EXPECT_EQ(r.at(5, kOff), true);
+  EXPECT_EQ(r.at(5, kSprite), "power_off");
+  float lowest = 1, highest = 0;
+  for (long f = 5; f < 70; ++f) {
+    const float a = r.at(f, kAlpha).get<float>();
+    lowest = std::min(lowest, a);
+    highest = std::max(highest, a);
+  }
+  EXPECT_NEAR(lowest, 0.2f, 0.031f);
+  EXPECT_GT(highest, 0.9f);
+  EXPECT_NE(r.at(40, kAlpha), r.at(41, kAlpha));
+  // Once the engine is started the sign shows the on picture, fully opaque, and holds still.
+  const long started = 100;
+  ASSERT_NE(r.at(started, kEngine), r.at(5, kEngine)) << "the engine did not start";
+  for (long f = started; f < 160; ++f) {
+    EXPECT_EQ(r.at(f, kOff), false) << f;
+    EXPECT_EQ(r.at(f, kSprite), "power_on") << f;
+    EXPECT_FLOAT_EQ(r.at(f, kAlpha).get<float>(), 1.0f) << f;
+  }
 }
 
 }  // namespace sky::test

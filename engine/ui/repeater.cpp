@@ -1,0 +1,44 @@
+#include "engine/ui/repeater.h"
+
+#include "engine/core/engine.h"
+
+namespace sky {
+
+namespace {
+// A long frame catches up a few ticks, not every one it missed.
+constexpr int kMostTicksPerFrame = 4;
+}  // namespace
+
+void Repeater::describe(Fields& f) {
+  Component::describe(f);
+  f.field("interval", interval);
+  f.field("running", running);
+  f.field("onTick", onTick);
+  f.op("StartRepeating", this, &Repeater::StartRepeating);
+  f.op("StopRepeating", this, &Repeater::StopRepeating);
+}
+
+void Repeater::StartRepeating() {
+  if (!running) waited_ = 0;
+  running = true;
+}
+
+void Repeater::StopRepeating() { running = false; }
+
+void Repeater::onFrame() {
+  if (!running) return;
+  if (interval <= 0) {
+    invokeBindings(*this, "onTick", onTick);
+    return;
+  }
+  waited_ += engine().time.unscaledDeltaTime;
+  int ticks = 0;
+  while (waited_ >= interval && ticks < kMostTicksPerFrame && running) {
+    waited_ -= interval;
+    ++ticks;
+    invokeBindings(*this, "onTick", onTick);
+  }
+  if (ticks == kMostTicksPerFrame) waited_ = 0;
+}
+
+}  // namespace sky
