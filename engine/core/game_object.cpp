@@ -9,9 +9,12 @@ namespace sky {
 
 // ---- Transform ----
 
+// translate(p) * rotate(q) * scale(s), written out: the same numbers without two 4x4
+// products per level (every world position of a cockroach walks its parents).
 glm::mat4 Transform::localToWorld() const {
-  glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                glm::scale(glm::mat4(1), localScale_);
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  const glm::mat4 m(glm::vec4(r[0] * localScale_.x, 0), glm::vec4(r[1] * localScale_.y, 0),
+                    glm::vec4(r[2] * localScale_.z, 0), glm::vec4(localPosition_, 1));
   return parent_ ? parent_->localToWorld() * m : m;
 }
 

@@ -57,4 +57,25 @@ TEST(Transforms, HierarchyComposesPositionRotationAndScale) {
   EXPECT_EQ(p->transform().find("c"), nullptr);
 }
 
+// Non-uniform scale under a tilted parent: the same numbers as translate * rotate * scale.
+TEST(Transforms, LocalToWorldIsTranslateRotateScale) {
+  TestWorld w;
+  auto* p = w.scene().createObject("p");
+  p->transform().setLocalPosition({1.5f, -2, 7});
+  p->transform().setLocalRotation(fromEuler({20, 130, -35}));
+  p->transform().setLocalScale({0.7f, 1.3f, 2.1f});
+  auto* c = w.scene().createObject("c", &p->transform());
+  c->transform().setLocalPosition({0.3f, 4, -1});
+  c->transform().setLocalRotation(fromEuler({-60, 10, 5}));
+  c->transform().setLocalScale({3, 0.5f, 1});
+  auto trs = [](const Transform& t) {
+    return glm::translate(glm::mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(glm::mat4(1), t.localScale());
+  };
+  const glm::mat4 expected = trs(p->transform()) * trs(c->transform());
+  const glm::mat4 actual = c->transform().localToWorld();
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(actual[i][j], expected[i][j]) << i << "," << j;
+}
+
 }  // namespace sky::test
