@@ -28,7 +28,8 @@ float hoverLiftFactor(float mass, float gravityY, float upDownValue) {
 bool liftFactorStep(const LiftInputs& in, float& upDown, float& upDownVelocity) {
   if (in.engineOn) {
     bool command = false;
-    if (in.yAxis > -0.5f && in.yAxis < 0.2f) {
+    const bool deadBand = in.yAxis > -0.5f && in.yAxis < 0.2f;
+    if (deadBand) {
       upDown = 0;  // dead band
     } else if (upDown != 0) {
       upDownVelocity += 0.1f * upDown;
@@ -39,8 +40,12 @@ bool liftFactorStep(const LiftInputs& in, float& upDown, float& upDownVelocity) 
         upDownVelocity = 0.75f;  // a steep dive: fixed, and not range-checked
         return false;
       }
-      upDownVelocity =
-          lerp(upDownVelocity, hoverLiftFactor(in.mass, in.gravityY, in.upDownValue), 10 * in.dt);
+      // Landed with the stick let go it rests on its skids; a stick pushed while the
+      // engine spools up still readies the hover lift for the take-off.
+      const float rest = in.grounded && deadBand
+                             ? kMinLiftFactor
+                             : hoverLiftFactor(in.mass, in.gravityY, in.upDownValue);
+      upDownVelocity = lerp(upDownVelocity, rest, 10 * in.dt);
     }
   }
   return true;

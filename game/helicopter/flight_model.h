@@ -27,14 +27,18 @@ struct LiftInputs {
   float gravityY = -9.81f;
   float upDownValue = 0;  // lift at factor 1, newtons
   float dt = 0;           // frame time
+  bool grounded = false;  // the ground sensor touches a walkable surface
 };
 // The lift factor at which the lift equals the weight. A template without lift
 // (upDownValue <= 0) gets 1, the most it can give.
 float hoverLiftFactor(float mass, float gravityY, float upDownValue);
 // One frame of the lift-factor control: may clear `upDown` (dead band) and moves
-// `upDownVelocity` towards the command or the hover value. Returns false for a steep dive,
-// which sets the factor to 0.75 and skips the range check; true when the caller must then
-// bring the factor into range (checkLiftFactor).
+// `upDownVelocity` towards the command or the hover value. On the ground with the climb
+// stick in the dead band it eases to the least lift instead: a landed helicopter rests its weight
+// on its skids, so friction holds it on a slope (weightless at the hover value, it slid downhill);
+// climbing off the ground is commanded as before. Returns false for a steep dive, which sets the
+// factor to 0.75 and skips the range check; true when the caller must then bring the factor into
+// range (checkLiftFactor).
 bool liftFactorStep(const LiftInputs& in, float& upDown, float& upDownVelocity);
 // The lift factor brought into [0.15, 1] (CheckUpDownVelocity).
 float checkLiftFactor(float upDownVelocity);

@@ -51,6 +51,7 @@ void csHellicopter::MotorVelocityContorl() {
   }
   in.upDownValue = UpDownValue;
   in.dt = engine().time.deltaTime;
+  in.grounded = isPlayerGrounded;
   if (liftFactorStep(in, UpDown, UpDownVelocity)) CheckUpDownVelocity();
 }
 

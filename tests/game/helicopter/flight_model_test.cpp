@@ -93,6 +93,24 @@ TEST(LiftFactor, DeadBandClearsTheCommandAndEasesTowardsHover) {
   }
 }
 
+TEST(LiftFactor, OnTheGroundTheDeadBandEasesTowardsTheLeastLiftAndACommandStillClimbs) {
+  LiftInputs landed = flying(0);
+  landed.grounded = true;
+  float upDown = 0;
+  float v = liftFrame(landed, upDown, 0.5f);
+  EXPECT_FLOAT_EQ(v, 0.5f + (kMinLiftFactor - 0.5f) * 10 * kDt);
+  for (int i = 0; i < 300; ++i) v = liftFrame(landed, upDown, v);
+  EXPECT_NEAR(v, kMinLiftFactor, 1e-5f);
+  // Climbing off: the command raises the factor as in the air.
+  LiftInputs climb = flying(1.0f);
+  climb.grounded = true;
+  upDown = 0.5f;
+  EXPECT_FLOAT_EQ(liftFrame(climb, upDown, kMinLiftFactor), kMinLiftFactor + 0.05f);
+  // The stick pushed before any command exists (the engine still spooling): towards hover.
+  upDown = 0;
+  EXPECT_FLOAT_EQ(liftFrame(climb, upDown, 0.3f), 0.3f + (0.5f - 0.3f) * 10 * kDt);
+}
+
 TEST(LiftFactor, WithoutCommandAForwardStickKeepsTheFactorAndASteepDiveFixesIt) {
   float upDown = 0;
   LiftInputs stick = flying(0);

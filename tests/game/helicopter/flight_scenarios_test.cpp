@@ -147,6 +147,35 @@ TEST(Flight, HoldsItsHeightWithTheStickInTheDeadBand) {
   EXPECT_LT(hi - lo, 0.3f);
 }
 
+// Landed on a 15 degree hillside with the engine running and the stick let go, the
+// helicopter rests on its skids instead of sliding downhill (at the hover lift it weighed
+// nothing: 0.8 m in these 11.5 s, metres on the island's hills), and the climb stick still
+// lifts it off. Beyond about 18 degrees the skids' friction no longer holds it.
+TEST(Flight, ALandedHelicopterWithItsEngineOnHoldsOnASlopeAndStillClimbsOff) {
+  std::string hillside = kField;
+  const std::string flat = R"("position": [0, -0.5, 0],)";
+  hillside.replace(hillside.find(flat), flat.size(),
+                   R"("position": [0, -0.5, 0], "rotation": [0, 0, 15],)");
+  const Json script = Json::parse(R"([
+    {"time": 0.5, "axis": "Vertical", "value": 0.3},
+    {"time": 1.0, "axis": "Vertical", "value": -0.55},
+    {"time": 5.0, "axis": "Vertical", "value": 0},
+    {"time": 20.0, "axis": "Vertical", "value": 1}])");
+  const auto r = fly(hillside, script, 23.0,
+                     {kHeight, kHeli + "isPlayerGrounded", kHeli + "EngineTurnOnOff"}, 30);
+  ASSERT_EQ(r.error, "");
+  auto at = [&](double t) {
+    const Json p = r.at(std::lround(t / kDt / 30) * 30, kHeight);
+    return Vec3(p[0], p[1], p[2]);
+  };
+  EXPECT_EQ(r.at(std::lround(8 / kDt / 30) * 30, kHeli + "isPlayerGrounded"), true);
+  EXPECT_EQ(r.at(std::lround(8 / kDt / 30) * 30, kHeli + "EngineTurnOnOff"), true);
+  const Vec3 landed = at(8), later = at(19.5);
+  EXPECT_LT(distance(Vec3(landed.x, 0, landed.z), Vec3(later.x, 0, later.z)), 0.3f)
+      << "slid downhill";
+  EXPECT_GT(at(22.5).y - later.y, 3.0f) << "climbs off the hillside";
+}
+
 TEST(Flight, PitchAndRollStayInTheirRangesAndLevelThemselves) {
   const Json script = Json::parse(R"([
     {"time": 0.5, "axis": "Vertical", "value": 1},
