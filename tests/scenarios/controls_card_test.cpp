@@ -8,6 +8,7 @@
 #include "engine/app/app.h"
 #include "engine/ui/canvas.h"
 #include "game/game_registry.h"
+#include "game/ui/pause_manager.h"
 #include "tests/support/scenario.h"
 
 namespace sky::test {
@@ -51,6 +52,39 @@ TEST(ControlsCard, ShownOnceUntilClosedAndComesBackOnRequest) {
   EXPECT_TRUE(later.card->isShown());
   later.card->Close();
   EXPECT_FALSE(later.card->isShown());
+}
+
+// The card and the pause agree on the game's clock: the card leaves it running, the pause
+// stops it, closing the card behind the pause panel changes nothing, and resuming runs the
+// game again (the pause toggles the clock from its own value, so a card that held it at 0
+// would have been resumed to a stopped game, or paused to a running one).
+TEST(ControlsCard, ThePauseAloneStopsTheClockWhileTheCardIsShown) {
+  TempDataDir data;
+  Level level(data.path());
+  ASSERT_NE(level.card, nullptr);
+  ASSERT_TRUE(level.card->isShown());
+  GameObject* canvas = level.app.engine.scene().findByName("PauseCanvas");
+  PauseManager* pause = canvas ? canvas->getComponent<PauseManager>() : nullptr;
+  ASSERT_NE(pause, nullptr);
+  Time& time = level.app.engine.time;
+  EXPECT_EQ(time.timeScale, 1.0f) << "the card alone";
+  pause->Pause();
+  level.app.frame(1.0 / 60);
+  EXPECT_EQ(time.timeScale, 0.0f);
+  level.card->Close();
+  level.app.frame(1.0 / 60);
+  EXPECT_EQ(time.timeScale, 0.0f) << "closed behind the pause panel";
+  pause->Pause();
+  level.app.frame(1.0 / 60);
+  EXPECT_EQ(time.timeScale, 1.0f) << "resumed";
+  EXPECT_FALSE(pause->isPaused());
+  // Shown again from the pause panel's help button, closed, resumed: running.
+  pause->Pause();
+  level.card->Show();
+  level.card->Close();
+  pause->Pause();
+  level.app.frame(1.0 / 60);
+  EXPECT_EQ(time.timeScale, 1.0f);
 }
 
 TEST(ControlsCard, HeadlessRunsNeverShowItByThemselves) {
