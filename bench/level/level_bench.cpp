@@ -21,7 +21,8 @@
 //                        counters ours_ms, raw_ms, ratio, and ours in parts: build_ms,
 //                        activate_ms, frame_ms
 // For instruction counts run bench/level/callgrind_ratio.sh: it counts the instructions
-// of oursFrame and rawFrame below under valgrind --tool=callgrind. Under the sanitizers
+// of oursFrame and rawFrame (and, for the case "load", of oursLevelLoad and rawLevelLoad)
+// below under valgrind --tool=callgrind. Under the sanitizers
 // (the CI build) only the crowds of 100 and 300 run.
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
@@ -580,6 +581,46 @@ void BM_Memory(benchmark::State& state) {
   }
 }
 
+struct LoadTimes {
+  double build = 0, activate = 0, frame = 0;  // ms
+};
+
+// Ours: scene_01 built from `text` as the game loads it, activated, its first frame run.
+// False and `error` when it cannot be built. (Not inlined: callgrind_ratio.sh counts it.)
+[[gnu::noinline]] bool oursLevelLoad(App& app, const std::string& text, std::string& error,
+                                     LoadTimes& times) {
+  const auto t0 = Clock::now();
+  auto scene = buildLevel(app, text, error);
+  if (!scene) return false;
+  const auto tBuilt = Clock::now();
+  app.engine.switchScene(std::move(scene));
+  const auto tActive = Clock::now();
+  app.frame(kDt);
+  const auto t1 = Clock::now();
+  times = {microseconds(t0, tBuilt) / 1000, microseconds(tBuilt, tActive) / 1000,
+           microseconds(tActive, t1) / 1000};
+  return true;
+}
+
+// The raw set-up of the same world: the baked mesh read into Detour, its crowd, and the
+// same bodies in a Bullet world of its own, triangle meshes with their trees built anew
+// from the same triangles (and all of it let go again).
+[[gnu::noinline]] bool rawLevelLoad(const std::string& baked, uint64_t hash,
+                                    btDiscreteDynamicsWorld& level, std::string& error) {
+  NavMesh::BakeStatus status;
+  std::string detail;
+  auto mesh = NavMesh::loadBaked(baked, hash, status, detail);
+  if (!mesh) {
+    error = "no baked mesh of scene_01: " + detail;
+    return false;
+  }
+  RawWorld w;
+  w.copyLevel(level, true);
+  w.init(mesh->detour(), 512);
+  benchmark::DoNotOptimize(mesh.get());
+  return true;
+}
+
 void BM_LevelLoad(benchmark::State& state) {
   std::vector<double> ours, raw, built, activated, framed;
   for (auto _ : state) {
@@ -587,24 +628,16 @@ void BM_LevelLoad(benchmark::State& state) {
     std::string error;
     // The edited text is made outside the timing: the game reads the file as it is.
     const std::string text = levelText(app, 0, error);
+    LoadTimes parts;
     const auto t0 = Clock::now();
-    auto scene = text.empty() ? nullptr : buildLevel(app, text, error);
-    if (!scene) {
+    if (text.empty() || !oursLevelLoad(app, text, error, parts)) {
       state.SkipWithError(error.c_str());
       return;
     }
-    const auto tBuilt = Clock::now();
-    app.engine.switchScene(std::move(scene));
-    const auto tActive = Clock::now();
-    app.frame(kDt);
-    const auto t1 = Clock::now();
-    ours.push_back(microseconds(t0, t1) / 1000);
-    built.push_back(microseconds(t0, tBuilt) / 1000);
-    activated.push_back(microseconds(tBuilt, tActive) / 1000);
-    framed.push_back(microseconds(tActive, t1) / 1000);
-    // The raw set-up of the same world: the baked mesh read into Detour, its crowd, and
-    // the same bodies in a Bullet world of its own, triangle meshes with their trees
-    // built anew from the same triangles.
+    ours.push_back(microseconds(t0, Clock::now()) / 1000);
+    built.push_back(parts.build);
+    activated.push_back(parts.activate);
+    framed.push_back(parts.frame);
     Scene& s = app.engine.scene();
     auto* nav = s.system<NavSystem>();
     auto* physics = PhysicsSystem::of(s);
@@ -615,18 +648,9 @@ void BM_LevelLoad(benchmark::State& state) {
     const std::string baked = app.scenes->loader().contentDir() + "/scenes/scene_01.navmesh";
     const uint64_t hash = bakedHash(baked);
     const auto t2 = Clock::now();
-    {
-      NavMesh::BakeStatus status;
-      std::string detail;
-      auto mesh = NavMesh::loadBaked(baked, hash, status, detail);
-      if (!mesh) {
-        state.SkipWithError(("no baked mesh of scene_01: " + detail).c_str());
-        return;
-      }
-      RawWorld w;
-      w.copyLevel(physics->world().bullet(), true);
-      w.init(mesh->detour(), 512);
-      benchmark::DoNotOptimize(mesh.get());
+    if (!rawLevelLoad(baked, hash, physics->world().bullet(), error)) {
+      state.SkipWithError(error.c_str());
+      return;
     }
     raw.push_back(microseconds(t2, Clock::now()) / 1000);
   }
