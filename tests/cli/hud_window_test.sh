@@ -87,6 +87,10 @@ click_control OptionsButton
 wait_for_control CloseOptions 10 || fail "Options did not open the options panel"
 panel OptionsCanvas/OptionsPanel
 shot options 800x600
+click_control ControlsTab
+wait_for_control NextLayout 5 || fail "the Controls tab showed no layouts"
+panel OptionsCanvas/OptionsPanel
+shot options_controls 800x600
 click_control CloseOptions
 wait_for_control PlayButton 10 || fail "the menu did not come back after Options"
 click_control PlayButton

@@ -28,7 +28,7 @@ TEST(Controls, FirstStartUsesLayoutANotInvertedAndHidesThePanel) {
   EXPECT_EQ(r.last(kLayout), 1);
   EXPECT_EQ(r.last(kInverted), 0);
   EXPECT_EQ(r.last(kView), 0);
-  EXPECT_EQ(r.last(kText), "Stick left, climb right");
+  EXPECT_EQ(r.last(kText), "Turn and climb left, fly right");
   EXPECT_EQ(r.last(kToggle), false);
   EXPECT_EQ(r.last(kPanelAlpha), 0.0);
   // Layout A: each copy at its template's own place under the head-up display.
@@ -90,7 +90,7 @@ TEST(Controls, ViewingStopsAtBothEndsAndDoesNotApply) {
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.at(1, kView), 0);
   EXPECT_EQ(r.last(kView), 3);
-  EXPECT_EQ(r.last(kText), "Climb right, stick left");
+  EXPECT_EQ(r.last(kText), "Turn and fly left, climb right");
   EXPECT_EQ(r.last(kLayout), 1);  // viewing is not applying
   EXPECT_EQ(r.last("name=LayoutButtonD:GameObject.active"), true);
   EXPECT_EQ(r.last("name=LayoutButtonA:GameObject.active"), nullptr);  // inactive: not found
