@@ -35,10 +35,10 @@ std::string saveBakedClip(const std::string& path, uint64_t inputHash, const Aud
 
 ClipRef loadBakedClip(const std::string& path, uint64_t inputHash, std::string name,
                       BakeStatus& status, std::string& detail) {
-  std::string file;
+  BakedFile file;
   status = readBakedFile(path, kMagic, inputHash, kMaxClipFileBytes, file, detail);
   if (status != BakeStatus::Read) return nullptr;
-  BakedReader r{file.data() + kBakedHeaderSize, file.data() + file.size()};
+  BakedReader r = file.payload();
   int32_t rate = 0;
   std::vector<float> samples;
   if (!r.get(rate) || !r.get(samples) || !r.done() || rate <= 0) {

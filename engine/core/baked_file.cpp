@@ -1,11 +1,13 @@
 #include "engine/core/baked_file.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
-
-#include "engine/core/content_file.h"
 
 namespace sky {
 
@@ -28,15 +30,43 @@ uint64_t bakedChecksum(const char* data, size_t size) {
   return fnv1a(fnv1a(kFnvOffset, lane, sizeof lane), data + i, size - i);
 }
 
+BakedFile::~BakedFile() {
+  if (map_) ::munmap(map_, size_);
+}
+
 BakeStatus readBakedFile(const std::string& path, const char (&magic)[8], uint64_t inputHash,
-                         size_t maxBytes, std::string& file, std::string& detail) {
+                         size_t maxBytes, BakedFile& file, std::string& detail) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return BakeStatus::Missing;
-  if (std::string err = readContentFile(path, maxBytes, file); !err.empty()) {
-    detail = err;
+  // As readContentFile: O_NONBLOCK so that a FIFO never waits for a writer; the kind and
+  // the size are checked on the open descriptor before anything is mapped.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    detail = std::string("cannot be read (") + std::strerror(errno) + ")";
     return BakeStatus::Damaged;
   }
-  if (file.size() < kBakedHeaderSize || std::memcmp(file.data(), magic, sizeof magic) != 0) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    detail = std::string("cannot be read (") + std::strerror(errno) + ")";
+  } else if (!S_ISREG(st.st_mode)) {
+    detail = "not a regular file";
+  } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    detail = "file is larger than " + std::to_string(maxBytes) + " bytes";
+  } else if (static_cast<size_t>(st.st_size) < kBakedHeaderSize) {
+    detail = "not a baked file of this kind";
+  } else {
+    void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) {
+      detail = std::string("cannot be read (") + std::strerror(errno) + ")";
+    } else {
+      if (file.map_) ::munmap(file.map_, file.size_);
+      file.map_ = map;
+      file.size_ = static_cast<size_t>(st.st_size);
+    }
+  }
+  ::close(fd);
+  if (!file.map_) return BakeStatus::Damaged;
+  if (std::memcmp(file.data(), magic, sizeof magic) != 0) {
     detail = "not a baked file of this kind";
     return BakeStatus::Damaged;
   }

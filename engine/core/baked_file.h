@@ -30,10 +30,35 @@ uint64_t fnv1a(uint64_t h, const void* data, size_t size);
 // FNV-1a over whole 64-bit words in four interleaved lanes, folded: for megabytes.
 uint64_t bakedChecksum(const char* data, size_t size);
 
-// Reads `path` (at most `maxBytes`): on Read, `file` holds it whole and the payload starts
-// at kBakedHeaderSize. `detail` says what is wrong with a damaged file.
+struct BakedReader;
+
+// A baked file mapped into memory, read-only, for as long as this lives: its megabytes are
+// checked and copied out once, not read into a zero-filled buffer and copied again.
+// Baked files are replaced by a rename, never rewritten in place, so a mapping never sees
+// its file shrink.
+class BakedFile {
+ public:
+  BakedFile() = default;
+  ~BakedFile();
+  BakedFile(const BakedFile&) = delete;
+  BakedFile& operator=(const BakedFile&) = delete;
+
+  const char* data() const { return static_cast<const char*>(map_); }
+  size_t size() const { return size_; }
+  // The payload, front to back.
+  BakedReader payload() const;
+
+ private:
+  friend BakeStatus readBakedFile(const std::string&, const char (&)[8], uint64_t, size_t,
+                                  BakedFile&, std::string&);
+  void* map_ = nullptr;
+  size_t size_ = 0;
+};
+
+// Maps `path` (a regular file of at most `maxBytes`) into `file` and checks it. `detail`
+// says what is wrong with a damaged file.
 BakeStatus readBakedFile(const std::string& path, const char (&magic)[8], uint64_t inputHash,
-                         size_t maxBytes, std::string& file, std::string& detail);
+                         size_t maxBytes, BakedFile& file, std::string& detail);
 // Writes through a temporary file of this process and a rename; an error text, empty on
 // success.
 std::string writeBakedFile(const std::string& path, const char (&magic)[8], uint64_t inputHash,
@@ -43,7 +68,7 @@ std::string writeBakedFile(const std::string& path, const char (&magic)[8], uint
 // vectors count, though GLM_FORCE_CTOR_INIT makes them not trivially copyable.
 template <class T>
 inline constexpr bool kPlainBytes =
-    std::is_standard_layout_v<T> && std::is_trivially_destructible_v<T>;
+    std::is_standard_layout_v<T>&& std::is_trivially_destructible_v<T>;
 
 // Payloads are plain values, strings and vectors of plain values, front to back.
 struct BakedWriter {
@@ -97,5 +122,9 @@ struct BakedReader {
   }
   bool done() const { return ok && at == end; }
 };
+
+inline BakedReader BakedFile::payload() const {
+  return BakedReader{data() + kBakedHeaderSize, data() + size_};
+}
 
 }  // namespace sky

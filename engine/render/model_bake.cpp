@@ -81,10 +81,10 @@ std::string saveBakedModel(const std::string& path, uint64_t inputHash, const Mo
 
 bool loadBakedModel(const std::string& path, uint64_t inputHash, ModelData& out, BakeStatus& status,
                     std::string& detail) {
-  std::string file;
+  BakedFile file;
   status = readBakedFile(path, kMagic, inputHash, kMaxModelFileBytes, file, detail);
   if (status != BakeStatus::Read) return false;
-  BakedReader r{file.data() + kBakedHeaderSize, file.data() + file.size()};
+  BakedReader r = file.payload();
   ModelData model;
   uint32_t parts = 0;
   r.get(model.name);
