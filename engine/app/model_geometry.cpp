@@ -43,8 +43,20 @@ class ModelNavSource final : public NavGeometrySource {
   explicit ModelNavSource(ModelCatalog& m) : models_(m) {}
   void collect(Scene& scene, uint32_t walkableMask, uint32_t obstacleMask,
                NavGeometry& out) override {
-    std::vector<glm::vec3> verts;
-    std::vector<uint32_t> tris;
+    // The objects first, to size the geometry once: it is megabytes, and growing it object
+    // by object copied it over and over.
+    struct Piece {
+      GameObject* object;
+      const MeshRenderer* renderer;
+      const ModelData* model;
+      bool walkable;
+    };
+    std::vector<Piece> pieces;
+    size_t vertexCount = out.vertices.size(), indexCount = out.indices.size();
+    auto wanted = [](const MeshRenderer& mr, const ModelPart& p) {
+      if (!mr.part.empty() && p.name != mr.part) return false;
+      return p.name != "sea";  // nobody walks on water
+    };
     for (auto& o : scene.objects()) {
       if (o->isTemplate() || o->isDestroyed() || !o->activeInHierarchy()) continue;
       const uint32_t bit = 1u << o->layer();
@@ -53,18 +65,28 @@ class ModelNavSource final : public NavGeometrySource {
       auto* mr = o->getComponent<MeshRenderer>();
       if (!mr || mr->model.empty() || !models_.valid(mr->model)) continue;
       const ModelData& model = models_.get(mr->model);
-      const glm::mat4 toWorld = o->transform().localToWorld();
+      pieces.push_back({o.get(), mr, &model, walkable});
+      for (auto& p : model.parts)
+        if (wanted(*mr, p))
+          vertexCount += p.mesh.vertices.size(), indexCount += p.mesh.indices.size();
+    }
+    out.vertices.reserve(vertexCount);
+    out.indices.reserve(indexCount);
+    out.walkable.reserve(indexCount / 3);
+    std::vector<glm::vec3> verts;
+    std::vector<uint32_t> tris;
+    for (const Piece& piece : pieces) {
+      const glm::mat4 toWorld = piece.object->transform().localToWorld();
       verts.clear();
       tris.clear();
-      for (auto& p : model.parts) {
-        if (!mr->part.empty() && p.name != mr->part) continue;
-        if (p.name == "sea") continue;  // nobody walks on water
+      for (auto& p : piece.model->parts) {
+        if (!wanted(*piece.renderer, p)) continue;
         const auto base = static_cast<uint32_t>(verts.size());
         for (auto& v : p.mesh.vertices)
           verts.push_back(glm::vec3(toWorld * glm::vec4(v.position + p.pivot, 1)));
         for (auto i : p.mesh.indices) tris.push_back(base + i);
       }
-      if (!tris.empty()) out.add(verts, tris, walkable);
+      if (!tris.empty()) out.add(verts, tris, piece.walkable);
     }
   }
 
