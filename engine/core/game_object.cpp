@@ -10,7 +10,7 @@ namespace sky {
 // ---- Transform ----
 
 // translate(p) * rotate(q) * scale(s), written out: the same numbers without two 4x4
-// products per level (every world position of a cockroach walks its parents).
+// products per level (every world position of a nested object walks its parents).
 glm::mat4 Transform::localToWorld() const {
   const glm::mat3 r = glm::mat3_cast(localRotation_);
   const glm::mat4 m(glm::vec4(r[0] * localScale_.x, 0), glm::vec4(r[1] * localScale_.y, 0),
