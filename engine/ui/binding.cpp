@@ -63,6 +63,13 @@ void invokeBindings(Component& source, const char* event, const std::vector<UiBi
                     const Json& value) {
   if (bindings.empty()) return;
   const std::vector<UiBinding> calls = bindings;
+  callBindings(source, event, calls, value);
+}
+
+void callBindings(Component& source, const char* event, const std::vector<UiBinding>& calls,
+                  const Json& value) {
+  if (calls.empty()) return;
+  static const Json kNoArguments = Json::array();  // made once: an empty array is a heap block
   BindingArgs ctx(source.scene());
   for (const UiBinding& b : calls) {
     std::string error;
@@ -76,9 +83,9 @@ void invokeBindings(Component& source, const char* event, const std::vector<UiBi
       error = callOperation(*c, b.op, Json::array({b.arg}), &ctx);
     } else if (!value.is_null()) {
       error = callOperation(*c, b.op, Json::array({value}), &ctx);
-      if (isArityError(error)) error = callOperation(*c, b.op, Json::array(), &ctx);
+      if (isArityError(error)) error = callOperation(*c, b.op, kNoArguments, &ctx);
     } else {
-      error = callOperation(*c, b.op, Json::array(), &ctx);
+      error = callOperation(*c, b.op, kNoArguments, &ctx);
     }
     if (!error.empty())
       source.engine().log.error(std::string("ui: ") + source.typeName() + " \"" +

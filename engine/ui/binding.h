@@ -35,5 +35,9 @@ struct FieldCodec<UiBinding> {
 // operation is missing, is logged as an error naming `source` and `event`, and skipped.
 void invokeBindings(Component& source, const char* event, const std::vector<UiBinding>& bindings,
                     const Json& value = nullptr);
+// The same on a list the caller keeps unchanged during the calls (a copy it owns): what a
+// repeating event uses, so that a tick takes nothing from the heap.
+void callBindings(Component& source, const char* event, const std::vector<UiBinding>& calls,
+                  const Json& value = nullptr);
 
 }  // namespace sky

@@ -25,10 +25,17 @@ void Repeater::StartRepeating() {
 
 void Repeater::StopRepeating() { running = false; }
 
+// A copy, so that a tick may rewrite onTick; assigned over the last one, it reuses its
+// storage.
+void Repeater::tick() {
+  calling_ = onTick;
+  callBindings(*this, "onTick", calling_);
+}
+
 void Repeater::onFrame() {
   if (!running) return;
   if (interval <= 0) {
-    invokeBindings(*this, "onTick", onTick);
+    tick();
     return;
   }
   waited_ += engine().time.unscaledDeltaTime;
@@ -36,7 +43,7 @@ void Repeater::onFrame() {
   while (waited_ >= interval && ticks < kMostTicksPerFrame && running) {
     waited_ -= interval;
     ++ticks;
-    invokeBindings(*this, "onTick", onTick);
+    tick();
   }
   if (ticks == kMostTicksPerFrame) waited_ = 0;
 }

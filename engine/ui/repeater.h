@@ -28,7 +28,9 @@ class Repeater : public Component {
   void StopRepeating();
 
  private:
-  double waited_ = 0;  // real time since the last tick
+  double waited_ = 0;               // real time since the last tick
+  std::vector<UiBinding> calling_;  // onTick as of this tick, its storage kept between ticks
+  void tick();
 };
 
 }  // namespace sky

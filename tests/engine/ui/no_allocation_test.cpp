@@ -4,8 +4,9 @@
 
 // The counter pairs malloc with free; GCC cannot see that through operator new.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#include "tests/support/allocation_counter.h"
+#include "engine/ui/repeater.h"
 #include "tests/engine/ui/ui_world.h"
+#include "tests/support/allocation_counter.h"
 
 namespace sky::test {
 namespace {
@@ -60,6 +61,37 @@ TEST(UiNoAllocationTest, SteadyFrameWithControlsAndGuiAllocatesNothing) {
   // stick, health, fire, caption, score box and text, slider, toggle, check; the GUI's 3.
   EXPECT_EQ(drawn, 9u + 3u);
   EXPECT_TRUE(w.ui().isPointerDown(3));
+}
+
+// A sign that a repeating event blinks, with names too long to fit in a string without the
+// heap.
+class BlinkingSignLamp : public Component {
+  SKY_COMPONENT(BlinkingSignLamp)
+ public:
+  int blinks = 0;
+  void describe(Fields& f) override {
+    Component::describe(f);
+    f.op("ToggleTheSignLight", this, &BlinkingSignLamp::ToggleTheSignLight);
+  }
+  void ToggleTheSignLight() { ++blinks; }
+};
+
+TEST(UiNoAllocationTest, ARepeatingEventTicksWithoutTheHeap) {
+  UiWorld w;
+  w.engine.registry.add<BlinkingSignLamp>();
+  GameObject* sign = w.scene().createObject("sign");
+  auto* lamp = sign->addComponent<BlinkingSignLamp>();
+  auto* repeater = sign->addComponent<Repeater>();
+  repeater->interval = 0.0167f;  // a frame is 0.02 s: one tick a frame, now and then two
+  repeater->onTick.push_back({sign->selfRef(), "BlinkingSignLamp", "ToggleTheSignLight", nullptr});
+  repeater->StartRepeating();
+  for (int i = 0; i < 10; ++i) w.frame();
+  const long before = allocationCount();
+  const int blinks = lamp->blinks;
+  for (int i = 0; i < 100; ++i) w.frame();
+  EXPECT_EQ(allocationCount() - before, 0);
+  EXPECT_GE(lamp->blinks - blinks, 119);  // 100 frames of 0.02 s, a tick every 0.0167 s
+  EXPECT_LE(lamp->blinks - blinks, 120);
 }
 
 }  // namespace
