@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The level's HUD in the real window under Xvfb, at 800x600, 1280x720 and 1920x1080, played
-# as a new player would with xdotool: Options and Play on the menu, the level loads, "Got it"
-# on the how-to-fly card; at 800x600 the options panel, the pause panel, its "How to fly" card and the controls panel
-# are opened and closed and checked the same way (centred, everything inside the panel,
-# nothing over another), and the HUD is checked with each of the four stick layouts; then the
-# window is resized to the next size. At each size the game
-# writes its UI layout on F10 (--ui-layout) and ui_layout_check checks the HUD: every
-# element on screen, no control over another item or a label, one scale for the whole HUD.
+# as a new player would with xdotool. At 800x600: the menu, its options panel (Graphics and
+# Controls tabs), Play, the how-to-fly card, "Got it", the pause panel, its "How to fly"
+# card, Resume, the controls panel, and the HUD with each of the four stick layouts. Then
+# the window is resized to each size and the HUD checked across the three. The game writes
+# its UI layout on F10 (--ui-layout); ui_layout_check checks it: every element on screen,
+# no control or label over another item, one scale for the whole HUD; a panel centred with
+# everything it holds inside it. Clicks go to the centres the game reports.
 #   hud_window_test.sh SKYSWAT UI_LAYOUT_CHECK [SCREENSHOT_DIR]
 # SCREENSHOT_DIR (or $SKYSWAT_HUD_SHOTS) receives hud_WxH.png of each size.
 # Skipped (exit 77) without Xvfb, xdotool or ImageMagick's import.
@@ -82,6 +82,7 @@ shot() {
 panel() { "$CHECK" panel "$work/now.json" "$1" || fail "the layout of $1 at 800x600"; }
 
 wait_for_control PlayButton 60 || fail "the menu never showed Play"
+"$CHECK" hud MenuCanvas/MenuPanel "$work/now.json" "$work/now.json" || fail "the menu at 800x600"
 shot menu 800x600
 click_control OptionsButton
 wait_for_control CloseOptions 10 || fail "Options did not open the options panel"

@@ -9,11 +9,12 @@
 //   ui_layout_check panel REPORT PANEL_PATH
 //       checks the panel at PANEL_PATH ("HelpCanvas/ControlsCard"): centred on the screen,
 //       everything under it inside it, its items apart where one is a control or a label.
-//   ui_layout_check hud CANVAS REFERENCE REPORT...
-//       checks the canvas named CANVAS in every report: its elements are inside the screen,
-//       its items (the canvas's children with what they hold) do not overlap where one is a
-//       control or a label, and every element has the same size, relative to REFERENCE
-//       (one of the reports), as all the others: one scale factor for the whole canvas.
+//   ui_layout_check hud PARENT REFERENCE REPORT...
+//       checks the canvas PARENT (or the object at that path in a canvas) in every report:
+//       its elements are inside the screen, its items (its children with what they hold)
+//       do not overlap where one is a control or a label, and every element has the same
+//       size, relative to REFERENCE (one of the reports), as all the others: one scale
+//       factor for the whole canvas.
 //       Prints each fault and the scale per report; exit 1 on a fault.
 #include <algorithm>
 #include <cmath>
@@ -171,8 +172,14 @@ int panel(const std::string& path, const std::string& panelPath) {
   return faults ? 1 : 0;
 }
 
-int hud(const std::string& canvas, const std::string& referencePath,
+int hud(const std::string& parent, const std::string& referencePath,
         const std::vector<std::string>& paths) {
+  // PARENT is a canvas or an object in one ("MenuCanvas/MenuPanel"): its elements are
+  // checked, its children are the items kept apart.
+  auto under = [&parent](const Json& e) {
+    const std::string path = e["path"];
+    return path == parent || path.compare(0, parent.size() + 1, parent + "/") == 0;
+  };
   int faults = 0;
   auto fault = [&faults](const std::string& where, const std::string& what) {
     std::cout << "FAULT " << where << ": " << what << "\n";
@@ -182,8 +189,8 @@ int hud(const std::string& canvas, const std::string& referencePath,
   if (!load(referencePath, reference)) return 2;
   std::map<std::string, Json> referenceElements;
   for (const Json& e : reference["elements"])
-    if (e["canvas"] == canvas) referenceElements[e["path"]] = e;
-  if (referenceElements.empty()) fault(referencePath, "nothing of " + canvas + " is shown");
+    if (under(e)) referenceElements[e["path"]] = e;
+  if (referenceElements.empty()) fault(referencePath, "nothing of " + parent + " is shown");
 
   for (const std::string& path : paths) {
     Json report;
@@ -194,7 +201,7 @@ int hud(const std::string& canvas, const std::string& referencePath,
         std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h));
     int shown = 0;
     for (const Json& e : report["elements"]) {
-      if (e["canvas"] != canvas) continue;
+      if (!under(e)) continue;
       ++shown;
       const Box b = boxOf(e);
       const std::string name = e["path"];
@@ -203,11 +210,11 @@ int hud(const std::string& canvas, const std::string& referencePath,
         fault(size, name + " leaves the screen");
     }
     if (shown == 0) {
-      fault(size, "nothing of " + canvas + " is shown");
+      fault(size, "nothing of " + parent + " is shown");
       continue;
     }
 
-    const auto items = itemsOf(report, canvas);
+    const auto items = itemsOf(report, parent);
     checkApart(items, size, fault);
 
     // The scale from the canvas's own element (depth 0), else the first one in both.
@@ -215,7 +222,7 @@ int hud(const std::string& canvas, const std::string& referencePath,
     float scale = 0;
     for (const Json& e : report["elements"]) {
       auto it = referenceElements.find(e["path"]);
-      if (e["canvas"] != canvas || it == referenceElements.end()) continue;
+      if (!under(e) || it == referenceElements.end()) continue;
       const Box b = boxOf(e), r = boxOf(it->second);
       if (r.w < 4 || r.h < 4 || b.empty()) continue;
       if (scale == 0) scale = b.w / r.w;
@@ -250,6 +257,6 @@ int main(int argc, char** argv) {
   std::cerr << "usage: ui_layout_check size REPORT\n"
                "       ui_layout_check centre REPORT NAME\n"
                "       ui_layout_check panel REPORT PANEL_PATH\n"
-               "       ui_layout_check hud CANVAS REFERENCE REPORT...\n";
+               "       ui_layout_check hud PARENT REFERENCE REPORT...\n";
   return 2;
 }
