@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The level's HUD in the real window under Xvfb, at 800x600, 1280x720 and 1920x1080, played
 # as a new player would with xdotool. At 800x600: the menu, its options panel (Graphics and
-# Controls tabs), Play, the how-to-fly card, "Got it", the pause panel, its "How to fly"
+# Controls tabs), the leaderboard, Play, the how-to-fly card, "Got it", the pause panel, its "How to fly"
 # card, Resume, the controls panel, and the HUD with each of the four stick layouts. Then
 # the window is resized to each size and the HUD checked across the three. The game writes
 # its UI layout on F10 (--ui-layout); ui_layout_check checks it: every element on screen,
@@ -94,6 +94,11 @@ panel OptionsCanvas/OptionsPanel
 shot options_controls 800x600
 click_control CloseOptions
 wait_for_control PlayButton 10 || fail "the menu did not come back after Options"
+click_control LeaderboardButton
+wait_for_control ServicesScreenClose 10 || fail "Leaderboard did not open its screen"
+panel ServicesScreen/ServicesScreenPanel
+click_control ServicesScreenClose
+wait_for_control PlayButton 10 || fail "the menu did not come back after the leaderboard"
 click_control PlayButton
 wait_for_control CloseCard 90 || fail "the level never showed the how-to-fly card"
 panel HelpCanvas/ControlsCard
