@@ -24,6 +24,11 @@
 // of oursFrame and rawFrame (and, for the case "load", of oursLevelLoad and rawLevelLoad)
 // below under valgrind --tool=callgrind. Under the sanitizers
 // (the CI build) only the crowds of 100 and 300 run.
+//
+// The headless runner with 300 walking cockroaches (the waves' own respawn points and
+// patrol rings), for its speed against real time:
+//   time taskset -c 3 skyswat-sim --scene scene_01 --seconds 60 \
+//     --script bench/level/walking_300.script.json > /dev/null
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
