@@ -69,7 +69,11 @@ void Enemy_AI::Chasing() {
   NavMeshAgent& agent = *nav.get();
   agent.setSpeed(patrolSpeed);
   agent.setStoppingDistance(kChaseStoppingDistance);
-  agent.setDestination(csHellicopter::currentLocation);
+  // To the body's nearest point rather than its origin: the crowd gathers round the hull
+  // within bite range instead of walking into it (see hull_distance.h).
+  const csHellicopter* flight = helicopter.get();
+  agent.setDestination(nearestHullPoint(flight ? &flight->gameObject() : nullptr,
+                                        transform().position(), csHellicopter::currentLocation));
 }
 
 void Enemy_AI::Patrolling() {

@@ -1,10 +1,11 @@
 // The bite range on the game's helicopters, whose bodies are far bigger than the range: it
-// is measured to the hull, so a cockroach at the helicopter's side or nose bites, and a
-// crowd round a landed helicopter bites together. Exactly 1.5 from the hull is out.
+// is measured to the hull, so a cockroach at the helicopter's side or nose bites, and the
+// chasers walk to the hull, so a crowd gathers round a landed helicopter and bites it
+// together. Exactly 1.5 from the hull is out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
+#include <cmath>
 
 #include "engine/physics/collider.h"
 #include "game/enemies/enemy_ai.h"
@@ -55,35 +56,65 @@ TEST(BiteRange, IsMeasuredToTheHullAndIsStrict) {
   EXPECT_TRUE(ai.isPlayerInRange());
 }
 
+TEST(BiteRange, ChasersWalkToTheHullsNearestPointAndOutOfItFromInside) {
+  EnemyWorld world;
+  world.loadLevel("", kHull);
+  world.placeHelicopter({0, 0, 0}, true);
+  GameObject* heli = world.named("Helicopter");
+  struct Case {
+    Vec3 from, to;
+  };
+  for (const Case& c : {Case{{5, 0, 0}, {0.75f, 0, 0}},           // beside: the side
+                        Case{{0, 0.5f, 6}, {0, 0.5f, 2}},         // ahead: the nose
+                        Case{{3, 0, -6}, {0.75f, 0, -3}},         // behind and aside: a corner
+                        Case{{0.5f, 0.5f, 0}, {0.75f, 0.5f, 0}},  // inside: the nearer side
+                        Case{{0, 0.5f, 1.8f}, {0, 0.5f, 2}}}) {   // inside, by the nose
+    const Vec3 at = nearestHullPoint(heli, c.from, Vec3(0.0f));
+    EXPECT_LT(distance(at, c.to), 1e-5f) << c.from.x << " " << c.from.y << " " << c.from.z;
+  }
+  EXPECT_EQ(nearestHullPoint(nullptr, {5, 0, 0}, {1, 2, 3}), Vec3(1, 2, 3));
+}
+
 // Eight cockroaches 13 away from the light helicopter resting on the helipad of the
-// level: they crowd round its body and at least four bite within one 0.3 s round (six in
-// this run; measured to its origin, three at most reached), and the helicopter is lost.
-TEST(BiteRange, ACrowdRoundTheLandedHelicopterBitesTogether) {
+// level: they gather round its body, none walks into it, and together they take its health
+// within 3 s of the first bite (2 s in this run; measured to its origin, with the crowd
+// walking to its origin and into the body, 4.2 s).
+TEST(BiteRange, ACrowdGathersRoundTheLandedHelicopterAndBitesItQuickly) {
   Scenario s;
   s.dt = 0.02;
-  s.frames = 500;
+  s.frames = 400;
   s.script = Json::parse(R"([
     {"frame": 1, "set": "name=EnemyRespawn (1):Transform.position", "value": [13, 2.2, 0]},
     {"frame": 2, "call": "name=EnemyRespawnManager:Enemy_RespawnManager.RespawnCucarachas",
      "args": [8, 0]}])");
   s.trace = {"tag=Player:csHellicopterHealth.currentHealth"};
+  int insideHull = 0, chasers = 0;
+  s.afterFrame = [&](App& app, long) {
+    GameObject* heli = app.engine.scene().findWithTag("Player");
+    if (!heli || csHellicopterHealth::isDead) return;
+    for (const auto& o : app.engine.scene().objects()) {
+      const auto* ai = o->getComponent<Enemy_AI>();
+      if (!ai || !ai->isChasing || o->isTemplate() || o->isDestroyed()) continue;
+      ++chasers;
+      // The light helicopter's box: 1.5 wide, from 3.2 behind its origin to 2.0 ahead.
+      const Vec3 l = heli->transform().inverseTransformPoint(o->transform().position());
+      insideHull += std::fabs(l.x) < 0.75f && l.z > -3.2f && l.z < 2.0f;
+    }
+  };
   const ScenarioResult r = s.run();
   ASSERT_EQ(r.error, "");
-  std::deque<int> round;  // bites in each of the last 15 frames (0.3 s)
-  int most = 0;
-  double health = 100;
+  EXPECT_GT(chasers, 0);
+  EXPECT_EQ(insideHull, 0) << "frames x cockroaches inside the body";
+  long firstBite = -1, lost = -1;
   for (const Json& f : r.frames) {
     const Json h = f["values"]["tag=Player:csHellicopterHealth.currentHealth"];
     if (!h.is_number()) break;  // the wreck is gone: the main menu
-    round.push_back(static_cast<int>((health - h.get<double>()) / 5 + 0.5));
-    if (round.size() > 15) round.pop_front();
-    health = h.get<double>();
-    int inRound = 0;
-    for (int b : round) inRound += b;
-    most = std::max(most, inRound);
+    if (firstBite < 0 && h.get<double>() < 100) firstBite = f["frame"];
+    if (lost < 0 && h.get<double>() <= 0) lost = f["frame"];
   }
-  EXPECT_GE(most, 4) << "bites within one 0.3 s round";
-  EXPECT_LE(health, 0.0);
+  ASSERT_GE(firstBite, 0) << "never bitten";
+  ASSERT_GE(lost, 0) << "never lost";
+  EXPECT_LT((lost - firstBite) * s.dt, 3.0) << "seconds from the first bite";
   EXPECT_TRUE(r.logged("GameOver"));  // the scenario starts with no lives left
 }
 
