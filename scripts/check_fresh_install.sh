@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 MIRROR="${MIRROR:-http://deb.debian.org/debian}"
 
 [ "$(id -u)" -eq 0 ] || { echo "check_fresh_install: run as root (debootstrap, chroot)"; exit 2; }
-command -v debootstrap >/dev/null || { echo "check_fresh_install: apt-get install debootstrap"; exit 2; }
+command -v debootstrap >/dev/null || { echo "check_fresh_install: debootstrap is missing (bash scripts/setup.sh installs it)"; exit 2; }
 
 deb="${1:-}"
 if [ -z "$deb" ]; then

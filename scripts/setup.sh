@@ -14,7 +14,7 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libstb-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  dpkg-dev file appstream
+  dpkg-dev file appstream debootstrap
   libcpp-httplib-dev libssl-dev libpq-dev postgresql
 )
 
