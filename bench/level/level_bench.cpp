@@ -14,7 +14,10 @@
 //                        (heap blocks, after 3 s of frames that let the level settle)
 //   BM_Memory/N          peak heap bytes per cockroach over placing N cockroaches and
 //                        running 50 frames (ours: objects, components, handles, bodies,
-//                        agents, animators), counter bytes_per_roach
+//                        agents, animators), counter bytes_per_roach; one cockroach is
+//                        placed before counting, so what the level makes once for its
+//                        first agent is not counted as the cockroaches'. The crowd's
+//                        agent slots are made with the level (its capacity), not counted
 //   BM_LevelLoad         scene_01 loaded to its first frame, against the raw set-up of
 //                        the same world (the baked navigation mesh read into Detour, a
 //                        crowd, the Bullet bodies with their triangle trees built);
@@ -564,21 +567,30 @@ void BM_Memory(benchmark::State& state) {
       state.SkipWithError("scene_01 has no cockroach template, mesh or physics");
       return;
     }
-    for (int i = 0; i < 20; ++i) app.frame(kDt);
-    liveBytes = peakBytes = 0;
-    counting = true;
     const uint32_t ground = app.engine.layers.mask({"Walkable Surface"});
-    int placed = 0;
-    for (int i = 0; i < 100 && placed < n; ++i)
-      for (int j = 0; j < 100 && placed < n; ++j) {
+    // Cockroaches on a 3 m grid over the island, in order; false when it is full.
+    int spot = 0;
+    auto placeNext = [&] {
+      for (; spot < 100 * 100; ++spot) {
         RaycastHit hit;
-        const Vec3 top(-148.5f + i * 3.0f, 80.0f, -148.5f + j * 3.0f);
+        const Vec3 top(-148.5f + (spot / 100) * 3.0f, 80.0f, -148.5f + (spot % 100) * 3.0f);
         if (!physics->raycast(top, Vec3(0, -1, 0), hit, 200, ground, false)) continue;
         const NavPoint p = nav->mesh()->nearestPoint(hit.point, {0.3f, 1.0f, 0.3f});
         if (!p.valid()) continue;
         s.instantiate(*roach, p.position, Quat(1, 0, 0, 0));
-        ++placed;
+        ++spot;
+        return true;
       }
+      return false;
+    };
+    // What the level makes once for its first agent (the ground's lookup grid) is the
+    // level's, not the cockroaches': one is placed before counting.
+    placeNext();
+    for (int i = 0; i < 20; ++i) app.frame(kDt);
+    liveBytes = peakBytes = 0;
+    counting = true;
+    int placed = 0;
+    while (placed < n && placeNext()) ++placed;
     for (int i = 0; i < 50; ++i) app.frame(kDt);
     counting = false;
     state.counters["bytes_per_roach"] = double(peakBytes) / placed;

@@ -42,9 +42,11 @@ enum ComponentStep : uint8_t {
   kFrameStep = 1u << 1,
   kAfterUpdateStep = 1u << 2,
   kGuiStep = 1u << 3,
-  kTriggerEvents = 1u << 4,  // onTriggerEnter / onTriggerExit
+  kTriggerEnterEvents = 1u << 4,
   kCollisionEvents = 1u << 5,
-  kAllSteps = 0x3f,
+  kTriggerExitEvents = 1u << 6,
+  kTriggerEvents = kTriggerEnterEvents | kTriggerExitEvents,
+  kAllSteps = 0x7f,
 };
 
 class Component {
@@ -110,7 +112,7 @@ class Component {
   friend class GameObject;
   friend class ComponentRegistry;
   GameObject* object_ = nullptr;
-  std::shared_ptr<Life> life_ = std::make_shared<Life>();
+  LifeShare life_ = LifeShare::make();
   bool enabled_ = true;
   bool created_ = false;  // onCreate has run
   bool firstRunDone_ = false;
@@ -138,8 +140,8 @@ constexpr uint8_t Component::stepsOf() {
   SKY_STEP_IF_OVERRIDDEN(T, onFrame, void(), kFrameStep)
   SKY_STEP_IF_OVERRIDDEN(T, onAfterUpdate, void(), kAfterUpdateStep)
   SKY_STEP_IF_OVERRIDDEN(T, onGui, void(), kGuiStep)
-  SKY_STEP_IF_OVERRIDDEN(T, onTriggerEnter, void(Collider&), kTriggerEvents)
-  SKY_STEP_IF_OVERRIDDEN(T, onTriggerExit, void(Collider&), kTriggerEvents)
+  SKY_STEP_IF_OVERRIDDEN(T, onTriggerEnter, void(Collider&), kTriggerEnterEvents)
+  SKY_STEP_IF_OVERRIDDEN(T, onTriggerExit, void(Collider&), kTriggerExitEvents)
   SKY_STEP_IF_OVERRIDDEN(T, onCollisionEnter, void(const Collision&), kCollisionEvents)
   return s;
 }

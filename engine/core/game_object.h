@@ -210,7 +210,7 @@ class GameObject {
   uint8_t componentSteps_ = 0;
   Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
-  std::shared_ptr<Life> life_ = std::make_shared<Life>();
+  LifeShare life_ = LifeShare::make();
 };
 
 // ---- reference codecs (objects and components by reference in scene data) ----

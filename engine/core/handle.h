@@ -5,7 +5,11 @@
 // end of a frame yields nullptr instead of a dangling pointer.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace sky {
 
@@ -13,12 +17,47 @@ struct Life {
   bool alive = true;
 };
 
+// One share of a Life token: counted like a shared pointer, but a single pointer wide
+// (a crowd's components hold many Refs).
+class LifeShare {
+ public:
+  LifeShare() = default;
+  static LifeShare make() {
+    LifeShare s;
+    s.block_ = new Block;
+    return s;
+  }
+  LifeShare(const LifeShare& o) : block_(o.block_) {
+    if (block_) block_->shares.fetch_add(1, std::memory_order_relaxed);
+  }
+  LifeShare(LifeShare&& o) noexcept : block_(std::exchange(o.block_, nullptr)) {}
+  LifeShare& operator=(LifeShare o) noexcept {
+    std::swap(block_, o.block_);
+    return *this;
+  }
+  ~LifeShare() { reset(); }
+  void reset() {
+    if (block_ && block_->shares.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block_;
+    block_ = nullptr;
+  }
+  Life* get() const { return block_ ? &block_->life : nullptr; }
+  Life* operator->() const { return get(); }
+  explicit operator bool() const { return block_ != nullptr; }
+
+ private:
+  struct Block {
+    Life life;
+    std::atomic<uint32_t> shares{1};
+  };
+  Block* block_ = nullptr;
+};
+
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target, std::shared_ptr<Life> life) : target_(target), life_(std::move(life)) {
+  Ref(T* target, LifeShare life) : target_(target), life_(std::move(life)) {
     if (!target_) life_.reset();
   }
   template <class U>
@@ -35,11 +74,11 @@ class Ref {
   void reset() { *this = Ref(); }
 
   T* rawTarget() const { return target_; }
-  const std::shared_ptr<Life>& life() const { return life_; }
+  const LifeShare& life() const { return life_; }
 
  private:
   T* target_ = nullptr;
-  std::shared_ptr<Life> life_;
+  LifeShare life_;
 };
 
 }  // namespace sky

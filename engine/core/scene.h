@@ -133,14 +133,14 @@ class Scene {
     uint64_t id;
     Routine::Handle handle;
     Component* owner;
-    std::shared_ptr<Life> ownerLife;
+    LifeShare ownerLife;
     Wait wait;
     double resumeAt;
     long frame;
   };
   struct DelayedCall {
     Component* owner;
-    std::shared_ptr<Life> ownerLife;
+    LifeShare ownerLife;
     std::string name;
     double due;
   };

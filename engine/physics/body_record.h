@@ -31,8 +31,10 @@ constexpr int kQuietFlag = 1 << 25;
 struct ShapeRecord {
   ShapeDesc desc;
   std::unique_ptr<btStridingMeshInterface> meshInterface;  // triangle meshes only
-  std::unique_ptr<btCollisionShape> shape;                 // empty when the data was unusable
-  btTransform local = btTransform::getIdentity();          // in the body's frame, Bullet's origin
+  // Empty when the data was unusable. Boxes, spheres and capsules are shared between
+  // records alike in size, trigger flag and layer (PhysicsWorld::shareShape).
+  std::shared_ptr<btCollisionShape> shape;
+  btTransform local = btTransform::getIdentity();  // in the body's frame, Bullet's origin
   int layer = 0;  // what it collides and is found as: desc.layer, or the body's
   bool enabled = true;
   bool removed = false;  // a free slot, reused by the next addShape
@@ -56,6 +58,7 @@ struct PhysicsWorld::Body {
   bool hasMoveRotation = false;
   bool hasOffset = false;    // see offset
   bool quiet = false;        // see PhysicsWorld::setQuiet
+  bool hearsEnters = true;   // see PhysicsWorld::setHearing
   bool boundsStale = false;  // a kinematic body moved without its bounds refreshed
   Vec3 movePosition{0.0f, 0.0f, 0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -76,7 +79,11 @@ struct PhysicsWorld::Body {
   std::vector<ShapeRecord> shapes;
   // The shape Bullet sees: one live shape placed at the body's origin is used as is,
   // anything else goes into a compound whose child i is shapes[childToShape[i]].
-  std::unique_ptr<btCompoundShape> compound;
+  // Shared by bodies whose live shapes are the same shared shapes placed alike (a crowd
+  // of one kind has one); `compoundShared` until a child moves on its own, which gives
+  // the body a copy of its own first.
+  std::shared_ptr<btCompoundShape> compound;
+  bool compoundShared = false;
   std::vector<uint16_t> childToShape;
   int directShape = -1;  // the shape used as is, when there is no compound
   // Bullet's transform is the body's pose times `offset`: a static body whose one shape

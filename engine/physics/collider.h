@@ -74,8 +74,8 @@ class Collider : public Component {
     bool operator==(const Applied&) const = default;
   };
   Applied applied_;
-  uint64_t syncedStamp_ = 0;   // its placement's changeStamp (in its body) at the last sync
-  bool appliedQuiet_ = false;  // of its own static body, as last told
+  uint64_t syncedStamp_ = 0;  // its placement's changeStamp (in its body) at the last sync
+  uint8_t appliedHearing_ = kTriggerEvents;  // of its own static body, as last told
 };
 
 class BoxCollider : public Collider {

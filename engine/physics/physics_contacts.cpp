@@ -81,10 +81,11 @@ void PhysicsWorld::collectContacts() {
       nextTouching_.push_back(key);
     } else if (penetrating) {
       nextTouching_.push_back(key);
-      if (key.trigger)
-        events_.push_back(
-            {ContactKind::TriggerEnter, refOf(key.a, key.shapeA), refOf(key.b, key.shapeB)});
-      else
+      if (key.trigger) {
+        if (body(key.a).hearsEnters || body(key.b).hearsEnters)
+          events_.push_back(
+              {ContactKind::TriggerEnter, refOf(key.a, key.shapeA), refOf(key.b, key.shapeB)});
+      } else
         addCollisionEnter(candidates_[first]);
     }
   }

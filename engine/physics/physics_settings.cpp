@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/body_record.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/shape_geometry.h"
 
 namespace sky {
 
@@ -91,11 +92,20 @@ void PhysicsWorld::setLayer(BodyId id, int layer) {
     return;
   }
   b->layer = layer;
+  bool reshaped = false;
   for (ShapeRecord& r : b->shapes)
-    if (r.desc.layer < 0) {
+    if (r.desc.layer < 0 && r.shape) {
       r.layer = layer;
+      if (!r.concave()) {
+        // A shared shape carries its layer for every body using it: take one of the new layer.
+        std::string ignored;  // reported when the shape was first built
+        buildShape(r, ignored);
+        shareShape(r);
+        reshaped = true;
+      }
       tagShape(r);
     }
+  if (reshaped) rebuildShape(*b);
   reinsert(*b);  // new pairs for the new layers
 }
 

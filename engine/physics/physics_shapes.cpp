@@ -1,5 +1,7 @@
 // PhysicsWorld: the shapes of bodies, the collision shape Bullet sees, and mass.
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <string>
 
 #include "engine/core/log.h"
@@ -60,8 +62,49 @@ void PhysicsWorld::buildRecord(Body& b, ShapeRecord& r, int index) {
     r.shape.reset();
     r.meshInterface.reset();
   }
+  shareShape(r);
   tagShape(r);
   if (!error.empty() && log_) log_->error("physics: shape " + std::to_string(index) + ": " + error);
+}
+
+// Boxes, spheres and capsules alike in size, trigger flag and layer are one Bullet shape
+// (Bullet shapes are read-only to the bodies using them): a crowd of one kind of object
+// shares a handful. Triangle meshes and height fields belong to one static body each.
+void PhysicsWorld::shareShape(ShapeRecord& r) {
+  if (!r.shape || r.concave()) return;
+  const ShapeDesc& d = r.desc;
+  for (float v : {d.halfExtents.x, d.halfExtents.y, d.halfExtents.z, d.radius, d.height})
+    if (!std::isfinite(v)) return;  // not a key a map can order
+  std::weak_ptr<btCollisionShape>& slot =
+      sharedShapes_[{static_cast<int>(d.type), d.halfExtents.x, d.halfExtents.y, d.halfExtents.z,
+                     d.radius, d.height, static_cast<int>(d.axis), d.isTrigger, r.layer}];
+  if (auto same = slot.lock())
+    r.shape = std::move(same);
+  else
+    slot = r.shape;
+}
+
+// The compound of `on` (live shapes of b, in order) placed as they are: one shared by every
+// body whose shapes are the same shared ones placed alike.
+std::shared_ptr<btCompoundShape> PhysicsWorld::sharedCompound(const Body& b,
+                                                              const std::vector<int>& on) {
+  std::vector<uint64_t> key;
+  key.reserve(on.size() * 13);
+  for (int i : on) {
+    const ShapeRecord& r = b.shapes[i];
+    key.push_back(reinterpret_cast<uintptr_t>(r.shape.get()));
+    const btMatrix3x3& m = r.local.getBasis();
+    const btVector3& o = r.local.getOrigin();
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) key.push_back(std::bit_cast<uint32_t>(float(m[row][col])));
+    for (int k = 0; k < 3; ++k) key.push_back(std::bit_cast<uint32_t>(float(o[k])));
+  }
+  std::weak_ptr<btCompoundShape>& slot = sharedCompounds_[std::move(key)];
+  if (auto same = slot.lock()) return same;
+  auto made = std::make_shared<btCompoundShape>(on.size() > 8, static_cast<int>(on.size()));
+  for (int i : on) made->addChildShape(b.shapes[i].local, b.shapes[i].shape.get());
+  slot = made;
+  return made;
 }
 
 void PhysicsWorld::tagShape(ShapeRecord& r) {
@@ -79,6 +122,24 @@ bool PhysicsWorld::placeShape(Body& b, int shape, const ShapeDesc& desc) {
   if (!b.compound || !r.live() || !sameGeometry(r.desc, desc)) return false;
   const auto child = std::find(b.childToShape.begin(), b.childToShape.end(), shape);
   if (child == b.childToShape.end()) return false;
+  if (b.compoundShared) {
+    if (b.compound.use_count() > 1) {
+      // Others use this compound as it is: the body moves its child in a copy of its own.
+      auto own = std::make_shared<btCompoundShape>(b.compound->getNumChildShapes() > 8,
+                                                   b.compound->getNumChildShapes());
+      for (int i = 0; i < b.compound->getNumChildShapes(); ++i)
+        own->addChildShape(b.compound->getChildTransform(i), b.compound->getChildShape(i));
+      b.compound = std::move(own);
+      b.rb->setCollisionShape(b.compound.get());
+      if (b.inWorld)
+        bullet().getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+            b.rb->getBroadphaseHandle(), bullet().getDispatcher());
+    } else {
+      // Its own already: it changes in place, and is no longer offered to others.
+      std::erase_if(sharedCompounds_, [&](const auto& e) { return e.second.lock() == b.compound; });
+    }
+    b.compoundShared = false;
+  }
   std::string error;
   const btTransform local = shapePlacement(desc, error);
   if (!error.empty()) return false;  // the full path reports it
@@ -139,7 +200,7 @@ void PhysicsWorld::setShape(BodyId id, int shape, const ShapeDesc& desc) {
   if (!b || placeShape(*b, shape, desc)) return;
   ShapeRecord& r = b->shapes[shape];
   // The old Bullet shape stays alive until the body no longer refers to it.
-  std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
+  std::shared_ptr<btCollisionShape> oldShape = std::move(r.shape);
   std::unique_ptr<btStridingMeshInterface> oldMesh = std::move(r.meshInterface);
   ShapeDesc oldDesc = std::move(r.desc);
   r.desc = desc;
@@ -196,7 +257,8 @@ void PhysicsWorld::rebuildShape(Body& b) {
     ++(b.shapes[i].trigger() ? b.triggerShapes : b.solidShapes);
   }
   const btTransform pose = b.pose();
-  std::unique_ptr<btCompoundShape> old = std::move(b.compound);
+  std::shared_ptr<btCompoundShape> old = std::move(b.compound);
+  b.compoundShared = false;
   b.childToShape.clear();
   b.directShape = -1;
   b.offset.setIdentity();
@@ -208,11 +270,18 @@ void PhysicsWorld::rebuildShape(Body& b) {
     b.hasOffset = !isIdentity(b.offset);
     use = b.shapes[on[0]].shape.get();
   } else {
-    b.compound = std::make_unique<btCompoundShape>(on.size() > 8, static_cast<int>(on.size()));
-    for (int i : on) {
-      b.compound->addChildShape(b.shapes[i].local, b.shapes[i].shape.get());
-      b.childToShape.push_back(static_cast<uint16_t>(i));
+    // Concave children stay in a compound of the body's own (it is never shared between
+    // bodies anyway).
+    const bool shareable =
+        std::none_of(on.begin(), on.end(), [&](int i) { return b.shapes[i].concave(); });
+    if (shareable) {
+      b.compound = sharedCompound(b, on);
+      b.compoundShared = true;
+    } else {
+      b.compound = std::make_shared<btCompoundShape>(on.size() > 8, static_cast<int>(on.size()));
+      for (int i : on) b.compound->addChildShape(b.shapes[i].local, b.shapes[i].shape.get());
     }
+    for (int i : on) b.childToShape.push_back(static_cast<uint16_t>(i));
     use = b.compound.get();
   }
   b.rb->setCollisionShape(use);

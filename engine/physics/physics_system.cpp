@@ -136,7 +136,7 @@ bool PhysicsSystem::describeShape(Collider& c, Rigidbody* owner, ShapeDesc& desc
 // A collider without a usable shape waits in the static list, shapeless, for a change.
 void PhysicsSystem::addShape(Collider& c, Rigidbody* owner) {
   c.syncedStamp_ = kNeverSynced;
-  c.appliedQuiet_ = false;
+  c.appliedHearing_ = kTriggerEvents;  // a new body hears everything
   ShapeDesc desc;
   const bool usable = describeShape(c, owner, desc);
   if (usable && owner) c.shape_ = world_.addShape(owner->body_, desc);
@@ -221,7 +221,7 @@ void PhysicsSystem::attach(Rigidbody& r) {
   r.syncedPosition_ = d.position;
   r.syncedRotation_ = d.rotation;
   r.syncedStamp_ = kNeverSynced;
-  r.appliedQuiet_ = false;
+  r.appliedHearing_ = kTriggerEvents;  // a new body hears everything
   r.moved_ = false;
   // Colliders already in the world below it are its shapes from now on.
   for (Collider* c : r.gameObject().getComponentsInChildren<Collider>())
@@ -334,10 +334,10 @@ void PhysicsSystem::syncBody(Rigidbody& r) {
     syncCollider(*r.colliders_[i], moved);
     heard |= r.colliders_[i]->gameObject().componentSteps();
   }
-  const bool quiet = !(heard & kTriggerEvents);
-  if (quiet != r.appliedQuiet_) {
-    world_.setQuiet(r.body_, quiet);
-    r.appliedQuiet_ = quiet;
+  heard &= kTriggerEvents;
+  if (heard != r.appliedHearing_) {
+    world_.setHearing(r.body_, heard & kTriggerEnterEvents, heard & kTriggerExitEvents);
+    r.appliedHearing_ = heard;
   }
 }
 
@@ -346,10 +346,10 @@ void PhysicsSystem::syncTransforms() {
   for (size_t i = 0; i < statics_.size(); ++i) {
     Collider& c = *statics_[i];
     syncCollider(c, false);
-    const bool quiet = !(c.gameObject().componentSteps() & kTriggerEvents);
-    if (c.shape_ >= 0 && quiet != c.appliedQuiet_) {
-      world_.setQuiet(c.body_, quiet);
-      c.appliedQuiet_ = quiet;
+    const uint8_t heard = c.gameObject().componentSteps() & kTriggerEvents;
+    if (c.shape_ >= 0 && heard != c.appliedHearing_) {
+      world_.setHearing(c.body_, heard & kTriggerEnterEvents, heard & kTriggerExitEvents);
+      c.appliedHearing_ = heard;
     }
   }
 }

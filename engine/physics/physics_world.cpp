@@ -384,6 +384,11 @@ void PhysicsWorld::setQuiet(BodyId id, bool quiet) {
   markMoved(*b);  // its pairs are tested anew at the next step
 }
 
+void PhysicsWorld::setHearing(BodyId id, bool enters, bool exits) {
+  setQuiet(id, !enters && !exits);
+  if (Body* b = find(id)) b->hearsEnters = enters;
+}
+
 void* PhysicsWorld::user(BodyId id) const {
   const Body* b = find(id);
   return b ? b->user : nullptr;

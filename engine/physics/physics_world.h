@@ -19,10 +19,16 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engine/physics/physics_types.h"
+
+class btCollisionShape;
+class btCompoundShape;
 
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
@@ -58,6 +64,10 @@ class PhysicsWorld {
   // A quiet body has nobody to tell of its trigger overlaps: a trigger pair of two quiet
   // bodies is not tested and never touches (no events). Bodies start not quiet.
   void setQuiet(BodyId id, bool quiet);
+  // Who hears the body's trigger pairs: quiet when nobody hears enters or exits; when only
+  // exits are heard, a pair it is in gives no enter event unless the other body hears
+  // enters (a crowd entering a volume that waits for exits costs no events).
+  void setHearing(BodyId id, bool enters, bool exits);
 
   // ---- the shapes of a body: an index names a shape until it is removed ----
   // A new shape (the index of a removed one may be reused); -1 when refused.
@@ -175,6 +185,8 @@ class PhysicsWorld {
   void rebuildShape(Body& b);
   void buildRecord(Body& b, ShapeRecord& r, int index);
   void tagShape(ShapeRecord& r);  // its layer and trigger flag, for Bullet
+  void shareShape(ShapeRecord& r);
+  std::shared_ptr<btCompoundShape> sharedCompound(const Body& b, const std::vector<int>& on);
   bool placeShape(Body& b, int shape, const ShapeDesc& desc);
   void applyMassProps(Body& b);
   void markMoved(Body& b);            // body_record.h
@@ -197,6 +209,12 @@ class PhysicsWorld {
   int liveBodies_ = 0;
   std::vector<uint32_t> pendingMoves_;  // slots with a move for the next step
   std::vector<int> liveShapes_;         // rebuildShape's list, kept to reuse its storage
+  // The shared primitive shapes and compounds, by what makes them alike; an entry whose
+  // shape has gone is reused by the next one of its kind.
+  std::map<std::tuple<int, float, float, float, float, float, int, bool, int>,
+           std::weak_ptr<btCollisionShape>>
+      sharedShapes_;
+  std::map<std::vector<uint64_t>, std::weak_ptr<btCompoundShape>> sharedCompounds_;
   std::array<uint32_t, kLayerCount> layerRows_;
   std::vector<ContactEvent> events_;
   std::vector<ContactPoint> eventPoints_;

@@ -88,8 +88,8 @@ class Rigidbody : public Component {
   int appliedLayer_ = 0;
   Vec3 syncedPosition_{0.0f};
   Quat syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  uint64_t syncedStamp_ = 0;   // the transform's changeStamp at the last sync
-  bool appliedQuiet_ = false;  // PhysicsWorld::setQuiet as last told
+  uint64_t syncedStamp_ = 0;                 // the transform's changeStamp at the last sync
+  uint8_t appliedHearing_ = kTriggerEvents;  // PhysicsWorld::setHearing as last told
 };
 
 }  // namespace sky

@@ -107,19 +107,31 @@ Bounds MeshRenderer::localBounds() const {
   return p ? p->mesh.bounds() : Bounds{};
 }
 
+bool MeshRenderer::boundTo(const ModelLibrary& library) const {
+  if (piecesLibrary_ != &library || !pieces_ || pieces_->model != model) return false;
+  if (part.empty()) return !piece_ && !otherPart_;
+  return piece_ ? piece_->name == part : otherPart_ && *otherPart_ == part;
+}
+
 void MeshRenderer::bind(ModelLibrary& library) {
   piecesLibrary_ = &library;
-  piecesModel_ = model;
-  piecesPart_ = part;
+  pieces_ = &library.pieces(model);
+  piece_ = nullptr;
+  otherPart_.reset();
   partMesh_ = nullptr;
-  pieces_ = nullptr;
   animator_.reset();
   std::vector<int16_t>().swap(rigIndex_);
   if (!part.empty()) {
-    partMesh_ = library.mesh(model, part);
+    for (const ModelPieces::Piece& p : pieces_->parts)
+      if (!piece_ && p.name == part) piece_ = &p;
+    if (piece_) {
+      partMesh_ = piece_->mesh;
+    } else {  // unknown (the library logs it) or outside the model's tree
+      partMesh_ = library.mesh(model, part);
+      otherPart_ = std::make_unique<std::string>(part);
+    }
     return;
   }
-  pieces_ = &library.pieces(model);
   // An Animator beside a renderer of the whole model poses its parts here.
   Animator* animator = gameObject().getComponent<Animator>();
   AnimationStateMachine* machine = animator ? animator->machine() : nullptr;
@@ -140,11 +152,13 @@ void MeshRenderer::bind(ModelLibrary& library) {
 
 void MeshRenderer::collect(std::vector<DrawItem>& out, ModelLibrary& library) {
   if (model.empty() || partObjects) return;
-  if (piecesLibrary_ != &library || piecesModel_ != model || piecesPart_ != part) bind(library);
+  if (!boundTo(library)) bind(library);
   const glm::mat4 world = transform().localToWorld();
   const Material* m = drawnMaterial();
-  if (partMesh_) out.push_back({partMesh_, m, world, color});
-  if (!pieces_) return;
+  if (!part.empty()) {
+    if (partMesh_) out.push_back({partMesh_, m, world, color});
+    return;
+  }
   const auto& parts = pieces_->parts;
   AnimationStateMachine* machine = animator_ ? animator_->machine() : nullptr;
   const Pose* pose = machine ? &machine->pose() : nullptr;

@@ -29,14 +29,13 @@
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_data.h"
+#include "engine/render/model_library.h"
 #include "engine/render/renderer.h"
 
 namespace sky {
 
 class Animator;
 class ModelCatalog;
-class ModelLibrary;
-struct ModelPieces;
 
 class MeshRenderer : public Component {
   SKY_COMPONENT(MeshRenderer)
@@ -76,11 +75,15 @@ class MeshRenderer : public Component {
   std::unique_ptr<Material> own_;
   // What `model`/`part` draws, looked up once per model and part (the library's lookup by
   // name costs more than drawing them): one part's mesh, or every part of the model.
+  // (The names are compared with those of the library's list, not kept here: a crowd
+  // of renderers adds up.)
   void bind(ModelLibrary& library);
-  const Mesh* partMesh_ = nullptr;
-  const ModelPieces* pieces_ = nullptr;
-  std::string piecesModel_, piecesPart_;
+  bool boundTo(const ModelLibrary& library) const;
   ModelLibrary* piecesLibrary_ = nullptr;
+  const ModelPieces* pieces_ = nullptr;        // the model's parts
+  const ModelPieces::Piece* piece_ = nullptr;  // the one part drawn, when `part` names one
+  std::unique_ptr<std::string> otherPart_;     // a `part` not in that list (unknown: logged)
+  const Mesh* partMesh_ = nullptr;
   // The object's Animator posing every part, and for each part its index in the
   // animator's rig (-1: the rig does not move it). Empty when nothing poses the parts.
   Ref<Animator> animator_;

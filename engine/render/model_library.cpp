@@ -21,6 +21,7 @@ const ModelPieces& ModelLibrary::pieces(const std::string& model) {
   if (it != pieces_.end()) return *it->second;
   const ModelData& data = catalog_.get(model);
   auto made = std::make_unique<ModelPieces>();
+  made->model = model;
   // A part whose parent is unknown hangs from the root; one in a cycle is not drawn.
   auto parentOf = [&](const ModelPart& p) {
     return p.parent.empty() ? nullptr : data.part(p.parent);

@@ -25,6 +25,7 @@ struct ModelPieces {
     int parent;
     std::string name;
   };
+  std::string model;  // the name it was made for
   std::vector<Piece> parts;
 };
 

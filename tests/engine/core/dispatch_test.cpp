@@ -32,7 +32,7 @@ class Nothing : public Component {
 static_assert(Component::stepsOf<OnlyFrame>() == kFrameStep);
 static_assert(Component::stepsOf<GuiAndPhysics>() == (kGuiStep | kPhysicsStep));
 static_assert(Component::stepsOf<Inherits>() == (kGuiStep | kPhysicsStep));
-static_assert(Component::stepsOf<HearsTriggers>() == kTriggerEvents);
+static_assert(Component::stepsOf<HearsTriggers>() == kTriggerExitEvents);
 static_assert(Component::stepsOf<Nothing>() == 0);
 
 // Counts its frames; the list of frame steps holds it whatever else it overrides.
