@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/fields_io.h"
+#include "engine/physics/body_record.h"
 #include "tests/engine/physics/scene_helpers.h"
 #include "tests/engine/physics/world_helpers.h"
 
@@ -234,6 +235,58 @@ const btCompoundShape* onlyCompound(PhysicsScene& s) {
       found = static_cast<const btCompoundShape*>(objects[i]->getCollisionShape());
     }
   return found;
+}
+
+// Bodies alike (a crowd of one kind) share their Bullet shapes and compound; one whose
+// child moves or whose layer changes gets its own, and the others stay as they were.
+TEST(Components, BodiesAlikeShareTheirShapesUntilOneChanges) {
+  PhysicsScene s;
+  auto critter = [&](const std::string& name, Vec3 at) {
+    GameObject* g = s.object(name, at);
+    g->addComponent<BoxCollider>()->setSize(Vec3(1, 1, 2));
+    g->addComponent<Rigidbody>()->setKinematic(true);
+    GameObject* aim = s.object(name + "Aim", at + Vec3(0, 1, 0), &g->transform());
+    auto* sphere = aim->addComponent<SphereCollider>();
+    sphere->setTrigger(true);
+    return g;
+  };
+  GameObject* a = critter("a", Vec3(0, 5, 0));
+  GameObject* b = critter("b", Vec3(10, 5, 0));
+  s.frames(1);
+  const btCollisionWorld& bullet = s.physics().world().bullet();
+  auto shapeOf = [&](GameObject* g) -> const btCollisionShape* {
+    const btCollisionObjectArray& objects = bullet.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+      if (static_cast<PhysicsWorld::Body*>(objects[i]->getUserPointer())->user ==
+          g->getComponent<Rigidbody>())
+        return objects[i]->getCollisionShape();
+    return nullptr;
+  };
+  const auto* shared = static_cast<const btCompoundShape*>(shapeOf(a));
+  ASSERT_TRUE(shared && shared->isCompound());
+  EXPECT_EQ(shapeOf(b), shared);
+  const btTransform aimAt = shared->getChildTransform(1);
+  // b's aim moves within b: b gets a compound of its own, a keeps the shared one as it was.
+  b->transform().child(0)->setLocalPosition(Vec3(0, 2, 0));
+  s.physics().syncTransforms();
+  ASSERT_NE(shapeOf(b), shared);
+  EXPECT_EQ(shapeOf(a), shared);
+  EXPECT_TRUE(shared->getChildTransform(1) == aimAt);
+  const auto* own = static_cast<const btCompoundShape*>(shapeOf(b));
+  EXPECT_EQ(own->getChildShape(0), shared->getChildShape(0));  // the same box still
+  EXPECT_FALSE(own->getChildTransform(1) == aimAt);
+  // A third one alike shares a's again; a layer change gives a its own box.
+  GameObject* c = critter("c", Vec3(20, 5, 0));
+  s.frames(1);
+  EXPECT_EQ(shapeOf(c), shared);
+  a->setLayer(9);
+  s.frames(1);
+  const auto* relayered = static_cast<const btCompoundShape*>(shapeOf(a));
+  ASSERT_NE(relayered, shared);
+  EXPECT_NE(relayered->getChildShape(0), shared->getChildShape(0));
+  EXPECT_EQ(relayered->getChildShape(0)->getUserIndex2(), 9);
+  EXPECT_EQ(shared->getChildShape(0)->getUserIndex2(), 0);
+  EXPECT_EQ(shapeOf(c), shared);
 }
 
 TEST(Components, StillChildrenOfAFlyingTurningBodyAreNeverPlacedAnew) {

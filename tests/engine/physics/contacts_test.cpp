@@ -76,6 +76,28 @@ TEST_F(TriggerCrossing, SendsOneEnterAndOneExit) {
   expectVec(world.velocity(ball), Vec3(5, 0, 0), 1e-5f);
 }
 
+// Who hears the pair decides what is told: nobody hearing enters gets no enter event,
+// the exit still comes; a body that hears enters on either side gets both.
+TEST(TriggerHearing, EntersNobodyHearsAreNotTold) {
+  const struct {
+    bool triggerEnters, ballEnters;
+    int enters;
+  } cases[] = {{false, false, 0}, {true, false, 1}, {false, true, 1}};
+  for (const auto& c : cases) {
+    EventWorld w;
+    const BodyId volume = w.world.addBody(staticTrigger(Vec3(0.0f), ShapeDesc::box(Vec3(1))));
+    BodyDesc d = dynamicBody(Vec3(-5, 0, 0));
+    d.useGravity = false;
+    const BodyId crossing = w.world.addBody(d);
+    w.world.setVelocity(crossing, Vec3(5, 0, 0));
+    w.world.setHearing(volume, c.triggerEnters, true);
+    w.world.setHearing(crossing, c.ballEnters, false);
+    w.run(200);
+    EXPECT_EQ(w.count(ContactKind::TriggerEnter), c.enters) << c.triggerEnters << c.ballEnters;
+    EXPECT_EQ(w.count(ContactKind::TriggerExit), 1) << c.triggerEnters << c.ballEnters;
+  }
+}
+
 enum class Ending { RemoveBall, DisableBall, DisableBallShape, RemoveTrigger };
 
 class EndingInsideATrigger : public TriggerCrossing,
