@@ -111,6 +111,9 @@ GameObject* Scene::instantiate(GameObject& original, Vec3 position, Quat rotatio
       d->transform_.parent_ = p;
       p->children_.push_back(&d->transform_);
     }
+    // Room for exactly what the original has (a crowd of copies adds up).
+    d->transform_.children_.reserve(s->transform_.children_.size());
+    d->components_.reserve(s->components_.size());
     d->transform_.localPosition_ = s->transform_.localPosition_;
     d->transform_.localRotation_ = s->transform_.localRotation_;
     d->transform_.localScale_ = s->transform_.localScale_;
