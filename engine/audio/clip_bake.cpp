@@ -11,19 +11,10 @@ constexpr char kMagic[8] = {'S', 'K', 'Y', 'C', 'L', 'I', 'P', '1'};
 // 30 s at 48 kHz with its loop tail is under 6 MB; a file far larger is not a clip.
 constexpr size_t kMaxClipFileBytes = 16u << 20;
 
-// ".../NAME.json" -> ".../NAME.clip"; empty for a path that is not a recipe file.
-std::string bakedPathOf(const std::string& recipePath) {
-  constexpr std::string_view kExt = ".json";
-  if (recipePath.size() <= kExt.size() || !recipePath.ends_with(kExt)) return {};
-  return recipePath.substr(0, recipePath.size() - kExt.size()) + ".clip";
-}
-
 }  // namespace
 
 uint64_t clipInputHash(std::string_view recipeText) {
-  uint64_t h = fnv1a(kFnvOffset, kMagic, sizeof kMagic);
-  h = fnv1a(h, &kClipSynthesisVersion, sizeof kClipSynthesisVersion);
-  return fnv1a(h, recipeText.data(), recipeText.size());
+  return recipeInputHash(kMagic, kClipSynthesisVersion, recipeText);
 }
 
 std::string saveBakedClip(const std::string& path, uint64_t inputHash, const AudioClip& clip) {
@@ -54,7 +45,7 @@ ClipLoadResult loadClipRecipeFileBaked(const std::string& recipePath, Log& log) 
   std::string text, stem;
   auto recipe = readClipRecipeFile(recipePath, text, stem, &result.error);
   if (!recipe) return result;
-  const std::string baked = bakedPathOf(recipePath);
+  const std::string baked = bakedPathBeside(recipePath, ".clip");
   const uint64_t hash = clipInputHash(text);
   if (!baked.empty()) {
     BakeStatus status;

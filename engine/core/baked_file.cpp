@@ -17,6 +17,18 @@ uint64_t fnv1a(uint64_t h, const void* data, size_t size) {
   return h;
 }
 
+uint64_t recipeInputHash(const char (&magic)[8], uint32_t version, std::string_view recipeText) {
+  uint64_t h = fnv1a(kFnvOffset, magic, sizeof magic);
+  h = fnv1a(h, &version, sizeof version);
+  return fnv1a(h, recipeText.data(), recipeText.size());
+}
+
+std::string bakedPathBeside(const std::string& recipePath, std::string_view extension) {
+  constexpr std::string_view kExt = ".json";
+  if (recipePath.size() <= kExt.size() || !recipePath.ends_with(kExt)) return {};
+  return recipePath.substr(0, recipePath.size() - kExt.size()) + std::string(extension);
+}
+
 // Four lanes: one chain of multiplies would wait on each one in turn.
 uint64_t bakedChecksum(const char* data, size_t size) {
   uint64_t lane[4] = {kFnvOffset, kFnvOffset ^ 1, kFnvOffset ^ 2, kFnvOffset ^ 3};

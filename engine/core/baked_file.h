@@ -29,6 +29,10 @@ inline constexpr size_t kBakedHeaderSize = 8 + 3 * sizeof(uint64_t);
 uint64_t fnv1a(uint64_t h, const void* data, size_t size);
 // FNV-1a over whole 64-bit words in four interleaved lanes, folded: for megabytes.
 uint64_t bakedChecksum(const char* data, size_t size);
+// The input hash of a file baked from a recipe's text by `version` of the code that renders it.
+uint64_t recipeInputHash(const char (&magic)[8], uint32_t version, std::string_view recipeText);
+// ".../NAME.json" -> ".../NAME" + `extension`; empty for a path that is not a recipe file.
+std::string bakedPathBeside(const std::string& recipePath, std::string_view extension);
 
 struct BakedReader;
 

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "engine/core/baked_file.h"
 #include "engine/nav/nav_mesh.h"
 
 namespace sky {
@@ -24,14 +25,6 @@ namespace {
 
 constexpr char kMagic[8] = {'S', 'K', 'Y', 'N', 'A', 'V', 'B', '1'};
 constexpr size_t kHeaderSize = sizeof(kMagic) + 3 * sizeof(uint64_t);
-constexpr uint64_t kFnvOffset = 1469598103934665603ull, kFnvPrime = 1099511628211ull;
-
-uint64_t fnv(uint64_t h, const void* data, size_t size) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * kFnvPrime;
-  return h;
-}
-
 // FNV-1a over whole 64-bit words, then the bytes left: the level's geometry is megabytes,
 // and a byte at a time (a multiply each) cost more than a millisecond of every load.
 uint64_t fnvWords(uint64_t h, const void* data, size_t size) {
@@ -42,13 +35,13 @@ uint64_t fnvWords(uint64_t h, const void* data, size_t size) {
     std::memcpy(&w, p + i, sizeof w);
     h = (h ^ w) * kFnvPrime;
   }
-  return fnv(h, p + i, size - i);
+  return fnv1a(h, p + i, size - i);
 }
 
 template <class T>
 uint64_t fnvOf(uint64_t h, const std::vector<T>& v) {
   const uint64_t n = v.size();
-  h = fnv(h, &n, sizeof n);
+  h = fnv1a(h, &n, sizeof n);
   return v.empty() ? h : fnvWords(h, v.data(), v.size() * sizeof(T));
 }
 
@@ -73,17 +66,17 @@ struct Reader {
 }  // namespace
 
 uint64_t NavMesh::inputHash(const NavGeometry& g, const NavBuildSettings& s) {
-  uint64_t h = fnv(kFnvOffset, kMagic, sizeof kMagic);
+  uint64_t h = fnv1a(kFnvOffset, kMagic, sizeof kMagic);
   h = fnvOf(h, g.vertices);
   h = fnvOf(h, g.indices);
   h = fnvOf(h, g.walkable);
   for (const NavGeometry::Solid& solid : g.solids) {
     h = fnvOf(h, solid.outline);
-    h = fnv(h, &solid.minY, sizeof solid.minY);
-    h = fnv(h, &solid.maxY, sizeof solid.maxY);
+    h = fnv1a(h, &solid.minY, sizeof solid.minY);
+    h = fnv1a(h, &solid.maxY, sizeof solid.maxY);
   }
   static_assert(std::is_trivially_copyable_v<NavBuildSettings>);
-  return fnv(h, &s, sizeof s);
+  return fnv1a(h, &s, sizeof s);
 }
 
 std::string NavMesh::saveBaked(const std::string& path, uint64_t inputHash) const {
@@ -108,7 +101,7 @@ std::string NavMesh::saveBaked(const std::string& path, uint64_t inputHash) cons
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return path + ": cannot be written";
     out.write(kMagic, sizeof kMagic);
-    const uint64_t header[3] = {inputHash, fnv(kFnvOffset, payload.data(), payload.size()),
+    const uint64_t header[3] = {inputHash, fnv1a(kFnvOffset, payload.data(), payload.size()),
                                 payload.size()};
     out.write(reinterpret_cast<const char*>(header), sizeof header);
     out.write(payload.data(), std::streamsize(payload.size()));
@@ -140,7 +133,7 @@ std::unique_ptr<NavMesh> NavMesh::loadBaked(const std::string& path, uint64_t in
   std::memcpy(header, file.data() + sizeof kMagic, sizeof header);
   const char* payload = file.data() + kHeaderSize;
   const size_t size = file.size() - kHeaderSize;
-  if (header[2] != size || header[1] != fnv(kFnvOffset, payload, size)) {
+  if (header[2] != size || header[1] != fnv1a(kFnvOffset, payload, size)) {
     detail = "its contents do not match their checksum";
     return nullptr;
   }

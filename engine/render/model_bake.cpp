@@ -12,12 +12,6 @@ constexpr size_t kMaxModelFileBytes = 64u << 20;
 constexpr size_t kMaxRecipeBytes = 4u << 20;  // as loadModelRecipe
 constexpr uint32_t kMaxParts = 4096;
 
-std::string bakedPathOf(const std::string& recipePath) {
-  constexpr std::string_view kExt = ".json";
-  if (recipePath.size() <= kExt.size() || !recipePath.ends_with(kExt)) return {};
-  return recipePath.substr(0, recipePath.size() - kExt.size()) + ".model";
-}
-
 void putField(BakedWriter& w, const HeightField& f) {
   const HeightFieldSettings& s = f.settings();
   w.put(s.seed);
@@ -57,9 +51,7 @@ std::shared_ptr<const HeightField> getField(BakedReader& r) {
 }  // namespace
 
 uint64_t modelInputHash(std::string_view recipeText) {
-  uint64_t h = fnv1a(kFnvOffset, kMagic, sizeof kMagic);
-  h = fnv1a(h, &kModelBakeVersion, sizeof kModelBakeVersion);
-  return fnv1a(h, recipeText.data(), recipeText.size());
+  return recipeInputHash(kMagic, kModelBakeVersion, recipeText);
 }
 
 std::string saveBakedModel(const std::string& path, uint64_t inputHash, const ModelData& model) {
@@ -123,7 +115,7 @@ bool loadBakedModel(const std::string& path, uint64_t inputHash, ModelData& out,
 
 bool loadModelRecipeBaked(const std::string& path, ModelData& out, Log& log) {
   std::string text;
-  const std::string baked = bakedPathOf(path);
+  const std::string baked = bakedPathBeside(path, ".model");
   if (baked.empty() || !readContentFile(path, kMaxRecipeBytes, text).empty())
     return loadModelRecipe(path, out, log);  // it says what is wrong with the recipe
   const uint64_t hash = modelInputHash(text);

@@ -11,12 +11,15 @@
 #include "engine/core/content_file.h"
 #include "engine/core/environment.h"
 #include "engine/core/log.h"
+#include "tests/support/spoiled_baked_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace sky {
 namespace {
 
 using sky::testing::readBytes;
+using sky::testing::SpoiledBakedFile;
+using sky::testing::spoiledBakedFiles;
 using sky::testing::TempFolder;
 using sky::testing::writeBytes;
 namespace fs = std::filesystem;
@@ -62,35 +65,7 @@ TEST(ClipBake, EveryBakedGameClipSoundsExactlyAsItsRecipe) {
 }
 
 TEST(ClipBake, ALoadReadsWritesOrRebuildsTheBakedFile) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::string& baked)> spoil;  // applied to a good baked file
-    LogLevel level;
-    const char* says;
-  };
-  const Case cases[] = {
-      {"missing", [](const std::string& p) { fs::remove(p); }, LogLevel::Info, "baked \"beep\""},
-      {"stale", [](const std::string&) {}, LogLevel::Info, "was baked from another recipe"},
-      {"one byte flipped",
-       [](const std::string& p) {
-         std::string b = readBytes(p);
-         b[b.size() / 2] ^= 0x40;
-         writeBytes(p, b);
-       },
-       LogLevel::Error, "is damaged (its contents do not match their checksum)"},
-      {"cut short", [](const std::string& p) { writeBytes(p, readBytes(p).substr(0, 30)); },
-       LogLevel::Error, "is damaged"},
-      {"not a clip", [](const std::string& p) { writeBytes(p, std::string(64, 'x')); },
-       LogLevel::Error, "is damaged (not a baked file of this kind)"},
-      {"empty", [](const std::string& p) { writeBytes(p, ""); }, LogLevel::Error, "is damaged"},
-      {"a folder",
-       [](const std::string& p) {
-         fs::remove(p);
-         fs::create_directory(p);
-       },
-       LogLevel::Error, "is damaged (not a regular file)"},
-  };
-  for (const Case& c : cases) {
+  for (const SpoiledBakedFile& c : spoiledBakedFiles("beep")) {
     SCOPED_TRACE(c.what);
     TempFolder dir;
     const std::string recipe = dir.file("beep.json"), baked = dir.file("beep.clip");

@@ -12,12 +12,15 @@
 #include "engine/core/content_file.h"
 #include "engine/core/environment.h"
 #include "engine/render/heightfield.h"
+#include "tests/support/spoiled_baked_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace sky {
 namespace {
 
 using sky::testing::readBytes;
+using sky::testing::SpoiledBakedFile;
+using sky::testing::spoiledBakedFiles;
 using sky::testing::TempFolder;
 using sky::testing::writeBytes;
 namespace fs = std::filesystem;
@@ -96,35 +99,11 @@ TEST(ModelBake, EveryBakedGameModelIsExactlyWhatItsRecipeGenerates) {
 }
 
 TEST(ModelBake, ALoadReadsWritesOrRebuildsTheBakedFile) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::string& baked)> spoil;  // applied to a good baked file
-    LogLevel level;
-    const char* says;
-  };
-  const Case cases[] = {
-      {"missing", [](const std::string& p) { fs::remove(p); }, LogLevel::Info, "baked \"hill\""},
-      {"stale", [](const std::string&) {}, LogLevel::Info, "was baked from another recipe"},
-      {"one byte flipped",
-       [](const std::string& p) {
-         std::string b = readBytes(p);
-         b[b.size() / 3] ^= 0x10;
-         writeBytes(p, b);
-       },
-       LogLevel::Error, "is damaged (its contents do not match their checksum)"},
-      {"cut short", [](const std::string& p) { writeBytes(p, readBytes(p).substr(0, 200)); },
-       LogLevel::Error, "is damaged"},
-      {"a clip's file",
-       [](const std::string& p) { writeBytes(p, "SKYCLIP1" + readBytes(p).substr(8)); },
-       LogLevel::Error, "is damaged (not a baked file of this kind)"},
-      {"a folder",
-       [](const std::string& p) {
-         fs::remove(p);
-         fs::create_directory(p);
-       },
-       LogLevel::Error, "is damaged (not a regular file)"},
-  };
-  for (const Case& c : cases) {
+  std::vector<SpoiledBakedFile> cases = spoiledBakedFiles("hill");
+  cases.push_back({"another kind's file",
+                   [](const std::string& p) { writeBytes(p, "SKYCLIP1" + readBytes(p).substr(8)); },
+                   LogLevel::Error, "is damaged (not a baked file of this kind)"});
+  for (const SpoiledBakedFile& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder dir;
     const std::string recipe = dir.file("hill.json"), baked = dir.file("hill.model");
