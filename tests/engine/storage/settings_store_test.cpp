@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
+#include "tests/support/as_ordinary_user.h"
 #include "tests/support/temp_folder.h"
 
 namespace sky {
@@ -240,23 +241,7 @@ TEST(SettingsStore, UnwritableFolderKeepsTheStoreInMemoryAndSaysSo) {
 namespace sky {
 namespace {
 
-// Permissions bind an ordinary user only: a test run as root drops to "nobody" while the
-// store opens, as the player's game would meet a file it may not write.
-class AsOrdinaryUser {
- public:
-  AsOrdinaryUser() {
-    if (geteuid() == 0) dropped_ = seteuid(65534) == 0;
-  }
-  ~AsOrdinaryUser() {
-    if (dropped_) {
-      EXPECT_EQ(seteuid(0), 0);
-    }
-  }
-  bool ok() const { return geteuid() != 0; }
-
- private:
-  bool dropped_ = false;
-};
+using sky::testing::AsOrdinaryUser;
 
 int countMentions(const Log& log, const std::string& fragment) {
   int n = 0;
