@@ -14,26 +14,11 @@ set -u
 GAME="$1"
 CHECK="$2"
 SHOTS="${3:-${SKYSWAT_HUD_SHOTS:-}}"
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
-done
-work="$(mktemp -d)"
-cleanup() {
-  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/log" ] && tail -20 "$work/log"; exit 1; }
+. "$(dirname "$0")/window_common.sh"
 alive() { kill -0 "$game_pid" 2>/dev/null; }
 
-# The screen holds the largest size; the window sits in its top-left corner. Xvfb picks a
-# free display itself (other window tests may run at the same time) and names it when ready.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-x_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+# The screen holds the largest size; the window sits in its top-left corner.
+start_screen 1920x1080
 "$GAME" --windowed --resolution 800x600 --data-dir "$work/data" --log-file "$work/log" \
   --ui-layout "$work/layout.json" >"$work/out" 2>&1 &
 game_pid=$!
