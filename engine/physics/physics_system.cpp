@@ -159,7 +159,9 @@ void PhysicsSystem::addShape(Collider& c, Rigidbody* owner) {
   d.rotation = c.applied_.rotation;
   d.layer = c.applied_.layer;
   d.shapes.push_back(desc);
+  d.quiet = !(c.gameObject().componentSteps() & kTriggerEvents);
   c.body_ = world_.addBody(d);
+  if (d.quiet) c.appliedHearing_ = 0;
   c.shape_ = 0;
   c.index_ = static_cast<int>(statics_.size());
   statics_.push_back(&c);
@@ -208,6 +210,12 @@ void PhysicsSystem::attach(Rigidbody& r) {
   d.useGravity = r.useGravity_;
   d.layer = r.gameObject().layer();
   d.user = &r;
+  // Quiet from the start when nothing in its objects hears trigger events (the first sync
+  // would find the same and have Bullet insert the body anew).
+  uint8_t heard = r.gameObject().componentSteps();
+  for (Collider* c : r.gameObject().getComponentsInChildren<Collider>())
+    heard |= c->gameObject().componentSteps();
+  d.quiet = !(heard & kTriggerEvents);
   r.body_ = world_.addBody(d);
   r.system_ = this;
   r.index_ = static_cast<int>(bodies_.size());
@@ -221,7 +229,7 @@ void PhysicsSystem::attach(Rigidbody& r) {
   r.syncedPosition_ = d.position;
   r.syncedRotation_ = d.rotation;
   r.syncedStamp_ = kNeverSynced;
-  r.appliedHearing_ = kTriggerEvents;  // a new body hears everything
+  r.appliedHearing_ = d.quiet ? 0 : kTriggerEvents;  // a new body hears everything, or nothing
   r.moved_ = false;
   // Colliders already in the world below it are its shapes from now on.
   for (Collider* c : r.gameObject().getComponentsInChildren<Collider>())

@@ -100,6 +100,7 @@ struct BodyDesc {
   float restitution = 0.0f;
   std::vector<ShapeDesc> shapes;
   void* user = nullptr;  // the caller's tag for this body
+  bool quiet = false;    // see PhysicsWorld::setQuiet; known from the start, it costs nothing
 };
 
 // Which shapes a query sees.

@@ -291,6 +291,11 @@ BodyId PhysicsWorld::addBody(const BodyDesc& in) {
   b.rb->setUserPointer(&b);
   rebuildShape(b);
   applyMassProps(b);
+  if (d.quiet) {  // as setHearing(id, false, false) would make it, without a re-insert
+    b.quiet = true;
+    b.hearsEnters = false;
+    b.rb->setCollisionFlags(b.rb->getCollisionFlags() | kQuietFlag);
+  }
 
   if (!error.empty() && log_) log_->error("physics: body: " + error);
   ++liveBodies_;

@@ -440,6 +440,22 @@ TEST_F(StandingEnemy, QuietBodiesArePairedOnlyWhileOneOfThemListens) {
   EXPECT_EQ(pairs.getNumOverlappingPairs(), 0);
 }
 
+// Quiet from creation: never paired, never re-inserted.
+TEST(Triggers, BodiesCreatedQuietAreNeverPaired) {
+  EventWorld w;
+  BodyDesc ground = groundBox();
+  ground.quiet = true;
+  w.world.addBody(ground);
+  BodyDesc d = dynamicBody(Vec3(0, 0.4f, 0), ShapeDesc::box(Vec3(0.5f)).trigger());
+  d.motion = Motion::Kinematic;
+  d.quiet = true;
+  w.world.addBody(d);
+  EXPECT_EQ(w.world.bullet().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs(),
+            0);
+  w.run(3);
+  EXPECT_EQ(w.seen.size(), 0u);
+}
+
 TEST(Triggers, AStaticTriggerPlacedOverASleepingBodyReportsIt) {
   EventWorld w;
   w.world.addBody(groundBox());
