@@ -43,7 +43,10 @@ for n in 100 300 1000 3000; do
       echo "$filter: no oursFrame/rawFrame in the profile (did the case run?)" >&2
       continue
     fi
-    frames=$(awk -v f="$filter" '$1 == f { print $6 }' "$tmp/out")
+    # Frames: the calls of oursFrame in the profile (Google Benchmark's reported iterations
+    # leave out its first, shorter runs, which callgrind counted too).
+    frames=$(callgrind_annotate --tree=caller --inclusive=yes "$tmp/cg" 2>/dev/null |
+      grep -m1 '< .*::oursFrame() (' | sed 's/.*oursFrame() (\([0-9]*\)x).*/\1/' || true)
     awk -v f="$filter" -v o="$ours" -v r="$raw" -v n="$n" -v k="${frames:-1}" \
       'BEGIN { printf "%-32s per frame: ours %12.0f  raw %12.0f  ratio %.3f  ours per roach %.0f\n",
                f, o / k, r / k, o / r, o / k / n }'
