@@ -20,7 +20,8 @@
 //                        agent slots are made with the level (its capacity), not counted
 //   BM_LevelLoad         scene_01 loaded to its first frame, against the raw set-up of
 //                        the same world (the baked navigation mesh read into Detour, a
-//                        crowd, the Bullet bodies with their triangle trees built);
+//                        crowd, the Bullet bodies with their triangle trees built; both
+//                        sides let their worlds go outside the timing);
 //                        counters ours_ms, raw_ms, ratio, and ours in parts: build_ms,
 //                        activate_ms, frame_ms
 // For instruction counts run bench/level/callgrind_ratio.sh: it counts the instructions
@@ -30,8 +31,8 @@
 //
 // The headless runner with 300 walking cockroaches (the waves' own respawn points and
 // patrol rings), for its speed against real time:
-//   time taskset -c 3 skyswat-sim --scene scene_01 --seconds 60 \
-//     --script bench/level/walking_300.script.json > /dev/null
+//   time taskset -c 3 skyswat-sim --scene scene_01 --seconds 60
+//     --script bench/level/walking_300.script.json > /dev/null   (one command line)
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -621,20 +622,26 @@ struct LoadTimes {
 
 // The raw set-up of the same world: the baked mesh read into Detour, its crowd, and the
 // same bodies in a Bullet world of its own, triangle meshes with their trees built anew
-// from the same triangles (and all of it let go again).
+// from the same triangles. Handed out, so that letting it go falls outside the timing as
+// ours does.
+struct RawLevel {
+  std::unique_ptr<NavMesh> mesh;
+  std::unique_ptr<RawWorld> world;  // after the mesh: its crowd goes first
+};
+
 [[gnu::noinline]] bool rawLevelLoad(const std::string& baked, uint64_t hash,
-                                    btDiscreteDynamicsWorld& level, std::string& error) {
+                                    btDiscreteDynamicsWorld& level, RawLevel& out,
+                                    std::string& error) {
   NavMesh::BakeStatus status;
   std::string detail;
-  auto mesh = NavMesh::loadBaked(baked, hash, status, detail);
-  if (!mesh) {
+  out.mesh = NavMesh::loadBaked(baked, hash, status, detail);
+  if (!out.mesh) {
     error = "no baked mesh of scene_01: " + detail;
     return false;
   }
-  RawWorld w;
-  w.copyLevel(level, true);
-  w.init(mesh->detour(), 512);
-  benchmark::DoNotOptimize(mesh.get());
+  out.world = std::make_unique<RawWorld>();
+  out.world->copyLevel(level, true);
+  out.world->init(out.mesh->detour(), 512);
   return true;
 }
 
@@ -664,8 +671,9 @@ void BM_LevelLoad(benchmark::State& state) {
     }
     const std::string baked = app.scenes->loader().contentDir() + "/scenes/scene_01.navmesh";
     const uint64_t hash = bakedHash(baked);
+    RawLevel rawLevel;
     const auto t2 = Clock::now();
-    if (!rawLevelLoad(baked, hash, physics->world().bullet(), error)) {
+    if (!rawLevelLoad(baked, hash, physics->world().bullet(), rawLevel, error)) {
       state.SkipWithError(error.c_str());
       return;
     }
