@@ -6,7 +6,9 @@
 // makes them (Enemy_AI, a ring of four way points per 24 m square of the island, 3 s at
 // each); standing ones have no way points. The raw side runs the same patrol rule. The
 // waves are switched off: the level holds exactly N cockroaches, away from the helipad
-// (nobody chases).
+// (nobody chases). The engine steers agents far from the main camera (at the helipad)
+// with less detail, so nearly all of these; the raw side keeps Detour's full steering for
+// every agent, as one would use it out of the box.
 //
 //   BM_Frame/N/walking   each iteration runs one engine frame (0.02 s) and one raw frame,
 //                        alternately first; counters ours_us, raw_us, ratio (medians),

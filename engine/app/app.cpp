@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/anim/animator.h"
+#include "engine/app/camera_focus.h"
 #include "engine/app/model_geometry.h"
 #include "engine/app/particle_drawing.h"
 #include "engine/audio/audio_module.h"
@@ -101,6 +102,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
   // Scene setups run in order: by now each new scene has its particles and its renderer.
   engine.addSceneSetup(connectParticlesToRenderer);
   navSource_ = installModelGeometry(engine, render_->models());
+  navFocus_ = std::make_unique<MainCameraFocus>();
+  engine.provide<NavDetailFocus>(navFocus_.get());
   if (RenderDevice* d = render_->device()) {
     const auto size = d->window().drawableSize();
     screen.width = size.x;
@@ -117,6 +120,7 @@ App::~App() {
   engine.unloadScene();
   render_.reset();
   navSource_.reset();
+  navFocus_.reset();
   audio_.reset();
   servicesPump_.reset();
   services_.reset();

@@ -22,6 +22,7 @@ class AudioModule;
 class RenderModule;
 class GameServicesBase;
 class NavGeometrySource;
+class NavDetailFocus;
 class GameServicesPump;
 
 struct AppOptions {
@@ -84,6 +85,7 @@ class App {
   std::unique_ptr<AudioModule> audio_;
   std::unique_ptr<RenderModule> render_;
   std::unique_ptr<NavGeometrySource> navSource_;
+  std::unique_ptr<NavDetailFocus> navFocus_;
   std::unique_ptr<GameServicesBase> services_;
   std::unique_ptr<GameServicesPump> servicesPump_;
   std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;

@@ -22,6 +22,9 @@ constexpr float kRetargetDistance = 1.0f;
 // remaining distance does fall below it (a pure braking curve only approaches it).
 constexpr float kArrivalMargin = 0.05f;
 constexpr int kQueryNodes = 512;
+// An agent past the detail distance turns cheap only this much farther out, so one
+// walking along the border does not switch every frame.
+constexpr float kDetailHysteresis = 5.0f;
 
 const float* raw(const glm::vec3& v) { return &v.x; }
 glm::vec3 vec(const float* f) { return {f[0], f[1], f[2]}; }
@@ -31,7 +34,9 @@ bool finite(const glm::vec3& v) {
 
 // An idle agent (no destination, or braked to a stop at it) steers nowhere: it skips
 // Detour's avoidance sampling and separation, and only stands its ground in collisions.
-dtCrowdAgentParams toDetour(const AgentParams& p, float maxSpeed, bool idle = false) {
+// A far one (out of the player's sight) skips the sampling and the per-frame visibility
+// shortcut of its path; separation and collisions still keep it apart from the others.
+dtCrowdAgentParams toDetour(const AgentParams& p, float maxSpeed, bool idle, bool far) {
   dtCrowdAgentParams d{};
   d.radius = p.radius;
   d.height = p.height;
@@ -40,8 +45,12 @@ dtCrowdAgentParams toDetour(const AgentParams& p, float maxSpeed, bool idle = fa
   d.collisionQueryRange = p.radius * 12.0f;
   d.pathOptimizationRange = p.radius * 30.0f;
   d.separationWeight = 2.0f;
-  d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (p.avoidOthers && !idle) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+  if (!far) d.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+  if (p.avoidOthers && !idle) {
+    d.updateFlags |= DT_CROWD_SEPARATION;
+    if (!far) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  }
   d.obstacleAvoidanceType = 0;
   d.queryFilterType = 0;
   return d;
@@ -96,11 +105,15 @@ bool Crowd::placeInDetour(Slot& s, const glm::vec3& position) {
   const NavPoint near = mesh_.nearestPoint(position, searchExtents_);
   const glm::vec3 at = near.valid() ? near.position : position;
   const bool idle = !s.hasDestination;
-  const dtCrowdAgentParams p = toDetour(s.params, s.params.speed, idle);
+  s.position = at;
+  s.detour = -1;  // placed anew: judged from where it stands now
+  s.appliedFar = false;
+  const bool far = farFromFocus(s);
+  const dtCrowdAgentParams p = toDetour(s.params, s.params.speed, idle, far);
   s.detour = crowd_->addAgent(raw(at), &p);
   s.appliedMaxSpeed = s.params.speed;
   s.appliedIdle = idle;
-  s.position = at;
+  s.appliedFar = far;
   return s.detour >= 0;
 }
 
@@ -200,11 +213,25 @@ bool Crowd::pathPending(AgentId id) const {
          pending(crowd_->getAgent(s->detour)->targetState);
 }
 
-void Crowd::applyParams(Slot& s, float maxSpeed, bool idle) {
-  const dtCrowdAgentParams p = toDetour(s.params, maxSpeed, idle);
+void Crowd::applyParams(Slot& s, float maxSpeed, bool idle, bool far) {
+  const dtCrowdAgentParams p = toDetour(s.params, maxSpeed, idle, far);
   crowd_->updateAgentParameters(s.detour, &p);
   s.appliedMaxSpeed = maxSpeed;
   s.appliedIdle = idle;
+  s.appliedFar = far;
+}
+
+void Crowd::setDetailFocus(const glm::vec3& point, float distance) {
+  hasFocus_ = finite(point) && std::isfinite(distance);
+  focus_ = point;
+  detailDistance_ = std::max(0.0f, distance);
+}
+
+bool Crowd::farFromFocus(const Slot& s) const {
+  if (!hasFocus_) return false;
+  const glm::vec3 at = s.detour >= 0 ? vec(crowd_->getAgent(s.detour)->npos) : s.position;
+  const float reach = detailDistance_ + (s.appliedFar ? 0.0f : kDetailHysteresis);
+  return dtVdistSqr(raw(at), raw(focus_)) > reach * reach;
 }
 
 void Crowd::setSpeed(AgentId id, float speed) {
@@ -215,7 +242,7 @@ void Crowd::setAcceleration(AgentId id, float acceleration) {
   Slot* s = find(id);
   if (!s) return;
   s->params.acceleration = std::isfinite(acceleration) ? std::max(0.0f, acceleration) : 0.0f;
-  if (s->detour >= 0) applyParams(*s, s->appliedMaxSpeed, s->appliedIdle);
+  if (s->detour >= 0) applyParams(*s, s->appliedMaxSpeed, s->appliedIdle, s->appliedFar);
 }
 
 void Crowd::setStoppingDistance(AgentId id, float distance) {
@@ -324,7 +351,9 @@ void Crowd::update(float dt) {
     // Idle once it has nowhere to go and has come to rest; busy again at once when sent.
     const bool idle = (!s.hasDestination || maxSpeed == 0.0f) &&
                       (s.appliedIdle || dtVlenSqr(crowd_->getAgent(s.detour)->vel) < 1e-4f);
-    if (maxSpeed != s.appliedMaxSpeed || idle != s.appliedIdle) applyParams(s, maxSpeed, idle);
+    const bool far = farFromFocus(s);
+    if (maxSpeed != s.appliedMaxSpeed || idle != s.appliedIdle || far != s.appliedFar)
+      applyParams(s, maxSpeed, idle, far);
   }
   crowd_->update(dt, nullptr);
 }

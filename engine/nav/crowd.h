@@ -93,6 +93,13 @@ class Crowd {
   // Steps every enabled agent by `dt` seconds; dt <= 0 (a paused game) moves nothing.
   void update(float dt);
 
+  // Detail by distance: agents farther than `distance` from `point` (where the player
+  // looks) steer without velocity sampling and path shortcuts, Detour's largest costs per
+  // agent; they still keep apart and follow their paths. Nearer agents steer fully. Set
+  // once per frame; without a focus every agent steers fully.
+  void setDetailFocus(const glm::vec3& point, float distance);
+  void clearDetailFocus() { hasFocus_ = false; }
+
   // The box around a requested point searched for the mesh (half sizes).
   void setSearchExtents(const glm::vec3& halfExtents) { searchExtents_ = halfExtents; }
   const glm::vec3& searchExtents() const { return searchExtents_; }
@@ -112,12 +119,14 @@ class Crowd {
     float lastRemaining = 0.0f;     // reported while disabled
     float appliedMaxSpeed = -1.0f;  // what Detour was last told, to skip needless updates
     bool appliedIdle = false;
+    bool appliedFar = false;  // steering with the cheap set (far from the focus)
   };
 
   const Slot* find(AgentId id) const;
   Slot* find(AgentId id);
   bool placeInDetour(Slot& slot, const glm::vec3& position);
-  void applyParams(Slot& slot, float maxSpeed, bool idle);
+  void applyParams(Slot& slot, float maxSpeed, bool idle, bool far);
+  bool farFromFocus(const Slot& slot) const;
   float computeRemaining(const Slot& slot) const;
 
   const NavMesh& mesh_;
@@ -127,6 +136,9 @@ class Crowd {
   std::vector<uint32_t> freeSlots_;
   int count_ = 0;
   glm::vec3 searchExtents_{2.0f, 4.0f, 2.0f};
+  bool hasFocus_ = false;
+  glm::vec3 focus_{0.0f};
+  float detailDistance_ = 0.0f;
 };
 
 }  // namespace sky

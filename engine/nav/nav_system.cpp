@@ -23,6 +23,9 @@ constexpr float kMaxAgentRadius = 2.0f;
 const glm::vec3 kSnapExtents{12.0f, 24.0f, 12.0f};
 // The mesh lies within this of the true ground (a few voxels of rounding and simplification).
 constexpr float kGroundReach = 0.8f;
+// Agents farther than this from where the player looks steer with less detail: past it
+// a scene unit of difference in their steering is too small to see.
+constexpr float kDetailDistance = 70.0f;
 
 bool readVec3(const Json& j, glm::vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
@@ -242,6 +245,12 @@ void NavSystem::beginFrame() {
   if (!crowd_) return;
   const float dt = scene_.engine().time.deltaTime;
   for (NavMeshAgent* a : agents_) a->pushChanges();
+  glm::vec3 focus;
+  auto* source = scene_.engine().find<NavDetailFocus>();
+  if (source && source->focus(scene_, focus))
+    crowd_->setDetailFocus(focus, kDetailDistance);
+  else
+    crowd_->clearDetailFocus();
   crowd_->update(dt);
   for (NavMeshAgent* a : agents_) a->pullMotion(dt);
 }

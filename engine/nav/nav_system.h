@@ -40,6 +40,16 @@ class NavGeometrySource {
                        NavGeometry& out) = 0;
 };
 
+// Provided by whoever knows where the player looks (the app: the main camera):
+// engine.provide<NavDetailFocus>(&focus). Agents far from that point steer with less
+// detail (Crowd::setDetailFocus); without one every agent steers fully.
+class NavDetailFocus {
+ public:
+  virtual ~NavDetailFocus() = default;
+  // The point this frame; false when the scene has none.
+  virtual bool focus(Scene& scene, glm::vec3& point) = 0;
+};
+
 // Reads `<contentDir>/navmesh/<name>.json`:
 //   {"pieces": [ {"vertices": [[x, y, z], ...], "indices": [0, 1, 2, ...], "walkable": true},
 //                {"box": {"min": [x, y, z], "max": [x, y, z]}, "walkable": false},

@@ -66,6 +66,12 @@ RenderSystem::RenderSystem(Scene& scene, RenderDevice* device) : scene_(scene), 
 
 void RenderSystem::add(Camera& camera) { addOnce(cameras_, camera); }
 void RenderSystem::remove(Camera& camera) { removeFrom(cameras_, camera); }
+
+Camera* RenderSystem::mainCamera() const {
+  for (Camera* camera : cameras_)
+    if (camera->gameObject().tag() == kMainCameraTag && camera->isActiveAndEnabled()) return camera;
+  return nullptr;
+}
 // Thousands of renderers come and go with a level: each knows its slot, so removal is
 // constant time.
 void RenderSystem::add(MeshRenderer& renderer) {

@@ -61,6 +61,9 @@ class RenderSystem final : public SceneSystem {
   void add(RenderSettings& settings);
   void remove(RenderSettings& settings);
   size_t cameraCount() const { return cameras_.size(); }
+  // An enabled camera on an object tagged "MainCamera", or null; without a lookup of the
+  // scene's objects (once a frame is fine).
+  Camera* mainCamera() const;
   size_t rendererCount() const { return renderers_.size(); }
 
   // The light the scene's DirectionalLight and RenderSettings describe (the first enabled

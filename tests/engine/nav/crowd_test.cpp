@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh.h"
@@ -194,6 +195,71 @@ TEST_F(CrowdTest, AgentsKeepApartWhenSentToOnePoint) {
     for (size_t j = i + 1; j < agents.size(); ++j)
       EXPECT_GT(flatDistance(crowd_->position(agents[i]), crowd_->position(agents[j])), 0.7f);
   }
+}
+
+// Ten agents from a row to one point; the positions of every frame.
+std::vector<glm::vec3> gatherAtOnePoint(Crowd& crowd, float seconds) {
+  std::vector<AgentId> agents;
+  for (int i = 0; i < 10; ++i) {
+    AgentParams p;
+    p.speed = 4.0f;
+    agents.push_back(crowd.add({-15.0f + 3.0f * i, 0.0f, -15.0f}, p));
+  }
+  for (AgentId a : agents) crowd.setDestination(a, {0.0f, 0.0f, 12.0f});
+  std::vector<glm::vec3> trace;
+  for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+    crowd.update(kDt);
+    for (AgentId a : agents) trace.push_back(crowd.position(a));
+  }
+  return trace;
+}
+
+TEST_F(CrowdTest, AgentsNearTheDetailFocusSteerExactlyAsWithoutOne) {
+  Crowd plain(*nav_, 64);
+  crowd_->setDetailFocus({0.0f, 5.0f, 0.0f}, 70.0f);
+  const std::vector<glm::vec3> focused = gatherAtOnePoint(*crowd_, 6.0f);
+  const std::vector<glm::vec3> unfocused = gatherAtOnePoint(plain, 6.0f);
+  ASSERT_EQ(focused.size(), unfocused.size());
+  for (size_t i = 0; i < focused.size(); ++i)
+    ASSERT_EQ(focused[i], unfocused[i]) << "agent " << i % 10 << ", frame " << i / 10;
+}
+
+// Far from the focus the cheap steering still goes round walls and keeps agents apart;
+// an agent crossing the border (both ways) keeps its path.
+TEST_F(CrowdTest, FarAgentsStillWalkAroundObstaclesAndKeepApart) {
+  crowd_->setDetailFocus({500.0f, 0.0f, 500.0f}, 70.0f);
+  const AgentId a = crowd_->add({0.0f, 0.0f, -10.0f}, walker());
+  ASSERT_TRUE(crowd_->setDestination(a, {0.0f, 0.0f, 10.0f}));
+  for (int i = 0; i < 240; ++i) {
+    crowd_->update(kDt);
+    const glm::vec3 p = crowd_->position(a);
+    EXPECT_FALSE(std::abs(p.x) < 2.0f && std::abs(p.z) < 2.0f) << "inside the box at frame " << i;
+  }
+  EXPECT_LT(flatDistance(crowd_->position(a), {0.0f, 0.0f, 10.0f}), 0.2f);
+  crowd_->remove(a);
+
+  const std::vector<glm::vec3> trace = gatherAtOnePoint(*crowd_, 12.0f);
+  const glm::vec3* last = &trace[trace.size() - 10];
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_LT(flatDistance(last[i], {0.0f, 0.0f, 12.0f}), 4.0f);
+    for (int j = i + 1; j < 10; ++j) EXPECT_GT(flatDistance(last[i], last[j]), 0.7f);
+  }
+}
+
+TEST_F(CrowdTest, AnAgentCrossingTheDetailBorderKeepsItsWay) {
+  const AgentId a = crowd_->add({-15.0f, 0.0f, -15.0f}, walker());
+  const glm::vec3 goal{15.0f, 0.0f, 15.0f}, back{-15.0f, 0.0f, -15.0f};
+  crowd_->setDetailFocus({-15.0f, 0.0f, -15.0f}, 10.0f);  // near at the start, far at the end
+  ASSERT_TRUE(crowd_->setDestination(a, goal));
+  run(10.0f);
+  EXPECT_LT(flatDistance(crowd_->position(a), goal), 0.2f);
+  ASSERT_TRUE(crowd_->setDestination(a, back));
+  run(10.0f);
+  EXPECT_LT(flatDistance(crowd_->position(a), back), 0.2f);
+  crowd_->clearDetailFocus();
+  ASSERT_TRUE(crowd_->setDestination(a, goal));
+  run(10.0f);
+  EXPECT_LT(flatDistance(crowd_->position(a), goal), 0.2f);
 }
 
 }  // namespace
