@@ -35,14 +35,17 @@ bool finite(const glm::vec3& v) {
 // An idle agent (no destination, or braked to a stop at it) steers nowhere: it skips
 // Detour's avoidance sampling and separation, and only stands its ground in collisions.
 // A far one (out of the player's sight) skips the sampling and the per-frame visibility
-// shortcut of its path; separation and collisions still keep it apart from the others.
+// shortcut of its path, and looks for neighbours nearer; separation and collisions
+// still keep it apart from the others.
 dtCrowdAgentParams toDetour(const AgentParams& p, float maxSpeed, bool idle, bool far) {
   dtCrowdAgentParams d{};
   d.radius = p.radius;
   d.height = p.height;
   d.maxAcceleration = p.acceleration;
   d.maxSpeed = maxSpeed;
-  d.collisionQueryRange = p.radius * 12.0f;
+  // Far agents look for neighbours and walls in a quarter of the area: enough to keep
+  // apart, and Detour's neighbour grid is then most of what is left of their cost.
+  d.collisionQueryRange = p.radius * (far ? 6.0f : 12.0f);
   d.pathOptimizationRange = p.radius * 30.0f;
   d.separationWeight = 2.0f;
   d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
