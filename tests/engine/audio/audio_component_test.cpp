@@ -10,6 +10,7 @@
 #include "engine/core/environment.h"
 #include "engine/core/fields_io.h"
 #include "engine/core/game_object.h"
+#include "tests/support/mixed_level.h"
 
 namespace sky {
 namespace {
@@ -69,15 +70,7 @@ struct AudioWorld : ::testing::Test {
     g->setActive(true);
     return s;
   }
-  // Mean output level over 0.05 s, after a short mix that lets changed gains settle.
-  double level() {
-    std::vector<float> settle(64), out(400);
-    module.audio().render(settle);
-    module.audio().render(out);
-    double sum = 0;
-    for (float v : out) sum += v;
-    return sum / out.size();
-  }
+  double level() { return testing::meanMixedLevel(module.audio()); }
 };
 
 TEST_F(AudioWorld, FieldsFromDataChooseClipVolumeAndGroup) {

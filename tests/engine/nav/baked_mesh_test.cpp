@@ -106,6 +106,26 @@ TEST_F(BakedMesh, StaleMissingAndDamagedFilesAreRefused) {
   }
 }
 
+// Loads the scene "yard" from `dir` in a fresh engine and builds its mesh; the log of that
+// load, and in `polygons` the size of the mesh it got.
+std::string loadYard(const fs::path& dir, int* polygons = nullptr) {
+  Log log;
+  Engine engine(log);
+  engine.assets.contentDir = dir.string();
+  installNavigation(engine);
+  engine.switchScene(engine.createScene("yard"));
+  engine.scene().createObject("Island")->addComponent<NavMeshSurface>()->mesh = "yard";
+  engine.stepFrame(0.02);
+  if (polygons) {
+    const NavMesh* mesh = engine.scene().system<NavSystem>()->mesh();
+    *polygons = mesh ? mesh->polygonCount() : 0;
+  }
+  engine.unloadScene();
+  std::string text;
+  for (const auto& m : log.messages()) text += m.text + "\n";
+  return text;
+}
+
 // A level scene "yard" whose file sits in content/scenes: its mesh is kept beside it.
 struct LevelMesh : ::testing::Test {
   fs::path dir = freshDir("sky_nav_level_");
@@ -122,24 +142,7 @@ struct LevelMesh : ::testing::Test {
     std::ofstream(dir / "navmesh" / "yard.json")
         << R"({"pieces": [{"ground": {"size": )" << size << R"(, "cells": 8}}]})";
   }
-  // Loads the level in a fresh engine and builds its mesh; the log of that load.
-  std::string load(int* polygons = nullptr) {
-    Log log;
-    Engine engine(log);
-    engine.assets.contentDir = dir.string();
-    installNavigation(engine);
-    engine.switchScene(engine.createScene("yard"));
-    engine.scene().createObject("Island")->addComponent<NavMeshSurface>()->mesh = "yard";
-    engine.stepFrame(0.02);
-    if (polygons) {
-      const NavMesh* mesh = engine.scene().system<NavSystem>()->mesh();
-      *polygons = mesh ? mesh->polygonCount() : 0;
-    }
-    engine.unloadScene();
-    std::string text;
-    for (const auto& m : log.messages()) text += m.text + "\n";
-    return text;
-  }
+  std::string load(int* polygons = nullptr) { return loadYard(dir, polygons); }
 };
 
 TEST_F(LevelMesh, BuiltOnceThenReadWhileItsInputsStayTheSame) {
@@ -176,15 +179,9 @@ TEST(LevelMeshWithoutSceneFile, IsBuiltAndNotKept) {
   const fs::path dir = freshDir("sky_nav_nofile_");
   fs::create_directories(dir / "navmesh");
   std::ofstream(dir / "navmesh" / "yard.json") << R"({"pieces": [{"ground": {"size": 40}}]})";
-  Log log;
-  Engine engine(log);
-  engine.assets.contentDir = dir.string();
-  installNavigation(engine);
-  engine.switchScene(engine.createScene("yard"));
-  engine.scene().createObject("Island")->addComponent<NavMeshSurface>()->mesh = "yard";
-  engine.stepFrame(0.02);
-  EXPECT_TRUE(engine.scene().system<NavSystem>()->mesh());
-  engine.unloadScene();
+  int polygons = 0;
+  loadYard(dir, &polygons);
+  EXPECT_GT(polygons, 0);
   EXPECT_FALSE(fs::exists(dir / "scenes"));
   fs::remove_all(dir);
 }

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "game/ui/sounds_manager.h"
+#include "tests/support/mixed_level.h"
 
 namespace sky::test {
 
@@ -34,15 +35,7 @@ struct Loudness : ::testing::Test {
     s->setClip(std::make_shared<AudioClip>(group, kRate, std::vector<float>(kRate, value)));
     g->setActive(true);
   }
-  // Mean output level over 0.05 s, after a short mix that lets changed gains settle.
-  double heard() {
-    std::vector<float> settle(64), out(400);
-    module.audio().render(settle);
-    module.audio().render(out);
-    double sum = 0;
-    for (float v : out) sum += v;
-    return sum / out.size();
-  }
+  double heard() { return testing::meanMixedLevel(module.audio()); }
 };
 
 TEST_F(Loudness, TheSlidersAndTheMasterSwitchChangeWhatIsHeard) {
