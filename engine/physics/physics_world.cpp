@@ -22,6 +22,7 @@ namespace {
 // Pools sized for thousands of bodies touching, so a busy step stays off the heap.
 constexpr int kManifoldPool = 8192;
 constexpr int kAlgorithmPool = 8192;
+constexpr float kBoundsPrediction = 0.5f;
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -205,6 +206,10 @@ PhysicsWorld::PhysicsWorld(Log* log) : log_(log), bt_(std::make_unique<Bullet>(t
   w.getPairCache()->setOverlapFilterCallback(&bt_->filter);
   // Static bodies get their bounds refreshed when they are placed, not every step.
   w.setForceUpdateAllAabbs(false);
+  // A moved body's broadphase bounds stretch half their size ahead in the direction it
+  // moves, so a walker is taken out of and put back into the tree (and its pairs looked
+  // for anew) every few steps instead of every step.
+  bt_->broadphase.m_prediction = kBoundsPrediction;
 }
 
 PhysicsWorld::~PhysicsWorld() {
