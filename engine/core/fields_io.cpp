@@ -1,5 +1,7 @@
 #include "engine/core/fields_io.h"
 
+#include "engine/core/game_object.h"
+
 namespace sky {
 
 namespace {
@@ -81,7 +83,9 @@ std::string writeField(Component& c, std::string_view name, const Json& value, R
   OneField f(name);
   c.describe(f);
   if (!f.found) return "unknown field \"" + std::string(name) + "\"";
-  return f.found->write(f.found->ptr, value, ctx);
+  std::string err = f.found->write(f.found->ptr, value, ctx);
+  if (err.empty()) c.transform().noteChange();  // systems that skip unchanged objects look again
+  return err;
 }
 
 void writeFields(Component& c, const Json& values, RefContext* ctx,

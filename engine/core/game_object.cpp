@@ -31,7 +31,18 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::touch() {
-  if (Scene* s = owner_->scene_) stamp_ = s->nextTransformStamp();
+  if (Scene* s = owner_->scene_) {
+    stamp_ = s->nextTransformStamp();
+    if (parent_) parent_->stampSubtree(stamp_);
+  }
+}
+
+void Transform::noteChange() {
+  if (Scene* s = owner_->scene_) stampSubtree(s->nextTransformStamp());
+}
+
+void Transform::stampSubtree(uint64_t stamp) {
+  for (Transform* t = this; t; t = t->parent_) t->subtreeStamp_ = stamp;
 }
 
 void Transform::setPosition(Vec3 p) {
@@ -83,6 +94,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   const Quat r = rotation();
   const Vec3 s = lossyScale();
   if (parent_) {
+    parent_->noteChange();  // its subtree loses this one
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
@@ -169,6 +181,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   componentSteps_ |= raw->steps();
   components_.push_back(std::move(component));
+  transform_.noteChange();
   scene_->componentAttached(*raw);
   return raw;
 }

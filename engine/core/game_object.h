@@ -92,10 +92,19 @@ class Transform {
     for (const Transform* t = this; t && t != stop; t = t->parent_) s = std::max(s, t->stamp_);
     return s;
   }
+  // When something at or below this transform last changed, on the same clock, other
+  // than this transform's own placement: the placement of a transform below it (within
+  // it), or something systems read from these objects while their placements stay (a
+  // layer, a component added, a field written, a collider's size). Equal stamps mean
+  // that nothing in the subtree changed but, perhaps, where the whole of it is.
+  uint64_t subtreeStamp() const { return subtreeStamp_; }
+  // Something of this object that systems read changed; its placement did not.
+  void noteChange();
 
  private:
   friend class Scene;
-  void touch();  // a local value or the parent changed: a new stamp
+  void touch();                       // a local value or the parent changed: a new stamp
+  void stampSubtree(uint64_t stamp);  // the subtree stamps from this transform up
   GameObject* owner_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
@@ -103,6 +112,7 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t stamp_ = 0;
+  uint64_t subtreeStamp_ = 0;
 };
 
 class GameObject {
@@ -119,7 +129,11 @@ class GameObject {
   bool setTag(const std::string& tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    transform_.noteChange();
+  }
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;

@@ -24,6 +24,8 @@ void Collider::describe(Fields& f) {
   f.field("center", center_);
 }
 
+void Collider::changed() { transform().noteChange(); }
+
 void Collider::onEnable() {
   if (PhysicsSystem* s = PhysicsSystem::of(scene())) s->attach(*this);
 }

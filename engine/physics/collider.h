@@ -31,9 +31,15 @@ class Collider : public Component {
   void onDisable() override;
 
   bool isTrigger() const { return isTrigger_; }
-  void setTrigger(bool trigger) { isTrigger_ = trigger; }
+  void setTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    changed();
+  }
   Vec3 center() const { return center_; }
-  void setCenter(Vec3 c) { center_ = c; }
+  void setCenter(Vec3 c) {
+    center_ = c;
+    changed();
+  }
   // The Rigidbody this collider moves with; nullptr for a static collider.
   Rigidbody* attachedRigidbody() const { return rigidbody_; }
 
@@ -52,6 +58,8 @@ class Collider : public Component {
   virtual Params params() const = 0;
 
  protected:
+  // A field changed: the physics looks at the collider again at its next sync.
+  void changed();
   bool isTrigger_ = false;
   Vec3 center_{0.0f, 0.0f, 0.0f};
 
@@ -85,7 +93,10 @@ class BoxCollider : public Collider {
   bool shape(Vec3 scale, ShapeDesc& out) const override;
   Params params() const override;
   Vec3 size() const { return size_; }
-  void setSize(Vec3 s) { size_ = s; }
+  void setSize(Vec3 s) {
+    size_ = s;
+    changed();
+  }
 
  private:
   Vec3 size_{1.0f, 1.0f, 1.0f};
@@ -98,7 +109,10 @@ class SphereCollider : public Collider {
   bool shape(Vec3 scale, ShapeDesc& out) const override;
   Params params() const override;
   float radius() const { return radius_; }
-  void setRadius(float r) { radius_ = r; }
+  void setRadius(float r) {
+    radius_ = r;
+    changed();
+  }
 
  private:
   float radius_ = 0.5f;
@@ -111,11 +125,20 @@ class CapsuleCollider : public Collider {
   bool shape(Vec3 scale, ShapeDesc& out) const override;
   Params params() const override;
   float radius() const { return radius_; }
-  void setRadius(float r) { radius_ = r; }
+  void setRadius(float r) {
+    radius_ = r;
+    changed();
+  }
   float height() const { return height_; }
-  void setHeight(float h) { height_ = h; }
+  void setHeight(float h) {
+    height_ = h;
+    changed();
+  }
   int direction() const { return direction_; }
-  void setDirection(int axis) { direction_ = axis; }
+  void setDirection(int axis) {
+    direction_ = axis;
+    changed();
+  }
 
  private:
   float radius_ = 0.5f;
@@ -130,7 +153,10 @@ class MeshCollider : public Collider {
   bool shape(Vec3 scale, ShapeDesc& out) const override;
   Params params() const override;
   const std::shared_ptr<const TriangleMeshData>& mesh() const { return mesh_; }
-  void setMesh(std::shared_ptr<const TriangleMeshData> mesh) { mesh_ = std::move(mesh); }
+  void setMesh(std::shared_ptr<const TriangleMeshData> mesh) {
+    mesh_ = std::move(mesh);
+    changed();
+  }
 
  private:
   std::shared_ptr<const TriangleMeshData> mesh_;
@@ -143,7 +169,10 @@ class TerrainCollider : public Collider {
   bool shape(Vec3 scale, ShapeDesc& out) const override;
   Params params() const override;
   const std::shared_ptr<const HeightFieldData>& terrain() const { return terrain_; }
-  void setTerrain(std::shared_ptr<const HeightFieldData> terrain) { terrain_ = std::move(terrain); }
+  void setTerrain(std::shared_ptr<const HeightFieldData> terrain) {
+    terrain_ = std::move(terrain);
+    changed();
+  }
 
  private:
   std::shared_ptr<const HeightFieldData> terrain_;

@@ -147,6 +147,7 @@ void PhysicsSystem::addShape(Collider& c, Rigidbody* owner) {
     return;
   }
   if (owner) {
+    owner->syncedSubtree_ = kNeverSynced;  // its hearing may change with this shape
     c.body_ = owner->body_;
     c.rigidbody_ = owner;
     c.index_ = static_cast<int>(owner->colliders_.size());
@@ -173,6 +174,7 @@ void PhysicsSystem::removeShape(Collider& c) {
     return;
   }
   if (Rigidbody* r = c.rigidbody_) {
+    r->syncedSubtree_ = kNeverSynced;
     world_.removeShape(r->body_, c.shape_);
     swapRemove(r->colliders_, c);
   } else {
@@ -229,6 +231,7 @@ void PhysicsSystem::attach(Rigidbody& r) {
   r.syncedPosition_ = d.position;
   r.syncedRotation_ = d.rotation;
   r.syncedStamp_ = kNeverSynced;
+  r.syncedSubtree_ = kNeverSynced;
   r.appliedHearing_ = d.quiet ? 0 : kTriggerEvents;  // a new body hears everything, or nothing
   r.moved_ = false;
   // Colliders already in the world below it are its shapes from now on.
@@ -335,6 +338,15 @@ void PhysicsSystem::syncBody(Rigidbody& r) {
     }
     r.syncedStamp_ = stamp;
   }
+  // Nothing below it changed (no collider moved in it, no field, layer or component
+  // changed) and its scale is as it was: its shapes and hearing are as they were, and its
+  // colliders' objects, which nothing else reads in a frame, stay out of the cache.
+  const uint64_t below = t.subtreeStamp();
+  if (below == r.syncedSubtree_ && below != kNeverSynced &&
+      (!moved || t.lossyScale() == r.syncedScale_))
+    return;
+  r.syncedSubtree_ = below;
+  r.syncedScale_ = t.lossyScale();
   // Quiet while no component of its objects hears trigger events (they go to the
   // collider's object and the body's).
   uint8_t heard = r.gameObject().componentSteps();

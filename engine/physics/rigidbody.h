@@ -89,6 +89,8 @@ class Rigidbody : public Component {
   Vec3 syncedPosition_{0.0f};
   Quat syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   uint64_t syncedStamp_ = 0;                 // the transform's changeStamp at the last sync
+  uint64_t syncedSubtree_ = 0;               // its subtreeStamp when its colliders were last synced
+  Vec3 syncedScale_{1.0f};                   // and its scale then
   uint8_t appliedHearing_ = kTriggerEvents;  // PhysicsWorld::setHearing as last told
 };
 

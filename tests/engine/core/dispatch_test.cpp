@@ -2,7 +2,10 @@
 // and transform change stamps tell a system what moved since it last looked.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/engine.h"
+#include "engine/core/fields_io.h"
 #include "engine/core/game_object.h"
 
 namespace sky {
@@ -89,6 +92,65 @@ TEST(TransformStamps, ChangeWithTheTransformOrAnyParentOnly) {
   const uint64_t placed = child.changeStamp();
   child.setParent(&sibling);
   EXPECT_GT(child.changeStamp(), placed);
+  engine.unloadScene();
+}
+
+// The subtree stamp: what is below a transform, and what systems read from its objects,
+// but not where the whole subtree is.
+TEST(TransformStamps, SubtreeStampsChangeWithWhatIsBelowNotWithTheirOwnPlacement) {
+  Log log;
+  Engine engine(log);
+  engine.switchScene(engine.createScene("s"));
+  Scene& s = engine.scene();
+  GameObject* body = s.createObject("body");
+  GameObject* part = s.createObject("part", &body->transform());
+  GameObject* other = s.createObject("other");
+  Transform& b = body->transform();
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool changesBody;
+  };
+  const Change changes[] = {
+      {"the body moves",
+       [&] {
+         b.setPosition({1, 2, 3});
+       },
+       false},
+      {"the body is scaled",
+       [&] {
+         b.setLocalScale({2, 2, 2});
+       },
+       false},
+      {"a part moves in it",
+       [&] {
+         part->transform().setLocalPosition({0, 1, 0});
+       },
+       true},
+      {"a part's layer", [&] { part->setLayer(9); }, true},
+      {"the same layer again", [&] { part->setLayer(9); }, false},
+      {"the body's own layer", [&] { body->setLayer(3); }, true},
+      {"a component added", [&] { part->addComponent<Nothing>(); }, true},
+      {"a field written",
+       [&] { writeField(*part->getComponent<Nothing>(), "enabled", Json(true), nullptr); }, true},
+      {"another object moves",
+       [&] {
+         other->transform().setPosition({5, 0, 0});
+       },
+       false},
+      {"a part leaves", [&] { part->transform().setParent(&other->transform()); }, true},
+      {"the part moves elsewhere",
+       [&] {
+         part->transform().setLocalPosition({0, 2, 0});
+       },
+       false},
+  };
+  for (const Change& c : changes) {
+    const uint64_t was = b.subtreeStamp();
+    c.make();
+    EXPECT_EQ(b.subtreeStamp() != was, c.changesBody) << c.what;
+  }
+  EXPECT_GT(other->transform().subtreeStamp(), 0u);  // it has the part now
   engine.unloadScene();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/fields_io.h"
 #include "engine/physics/body_record.h"
@@ -188,6 +189,47 @@ TEST(Components, AChildColliderKeepsItsObjectsLayerInItsBody) {
   s.frames(1);
   EXPECT_EQ(s.rayAt(5, "AutoAim"), nullptr);
   EXPECT_EQ(s.rayAt(5, "Shootable"), s.aimSphere);
+}
+
+// A walking enemy (its body moved every frame) whose sensor is changed after the step:
+// the same frame's query sees the change, however it was made. A body whose colliders
+// did not change skips them at each sync, so each way of changing them must be noticed.
+TEST(Components, ChangesToTheSensorOfAMovingBodyReachTheSameFramesQuery) {
+  struct Case {
+    const char* what;
+    std::function<void(Enemy&)> change;
+    float y;            // the ray's height
+    const char* layer;  // and mask
+    bool hits;          // the sensor
+  };
+  const Case cases[] = {
+      {"unchanged", [](Enemy&) {}, 3, "AutoAim", true},
+      {"moved in its body",
+       [](Enemy& s) {
+         s.aim->transform().setLocalPosition({0, 5, 0});
+       },
+       3, "AutoAim", false},
+      {"a larger radius", [](Enemy& s) { s.aimSphere->setRadius(3); }, 5, "AutoAim", true},
+      {"a radius written as data",
+       [](Enemy& s) { ASSERT_EQ(writeField(*s.aimSphere, "radius", Json(3.0), nullptr), ""); }, 5,
+       "AutoAim", true},
+      {"another layer", [](Enemy& s) { s.aim->setLayer(11); }, 3, "Shootable", true},
+      {"taken out of the body", [](Enemy& s) { s.aim->transform().setParent(nullptr, false); }, 2,
+       "AutoAim", true},
+  };
+  for (const Case& c : cases) {
+    Enemy s;
+    for (int i = 1; i <= 5; ++i) {
+      s.body->movePosition(Vec3(0.1f * i, 1, 0));
+      s.frames(1);
+    }
+    c.change(s);
+    RaycastHit hit;
+    // Along +x at the sensor's height, as far as the body is now.
+    const bool found = s.physics().raycast(Vec3(-5, c.y, 0), Vec3(1, 0, 0), hit, 20,
+                                           s.engine.layers.mask({c.layer}));
+    EXPECT_EQ(found && hit.collider == s.aimSphere, c.hits) << c.what;
+  }
 }
 
 // A ball on layer 0 dropped on a solid hit box of the enemy (its child on "Shootable",
