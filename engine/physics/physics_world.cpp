@@ -207,8 +207,8 @@ PhysicsWorld::PhysicsWorld(Log* log) : log_(log), bt_(std::make_unique<Bullet>(t
   // Static bodies get their bounds refreshed when they are placed, not every step.
   w.setForceUpdateAllAabbs(false);
   // A moved body's broadphase bounds stretch half their size ahead in the direction it
-  // moves, so a walker is taken out of and put back into the tree (and its pairs looked
-  // for anew) every few steps instead of every step.
+  // moves, so a body on the move is taken out of and put back into the tree (and its
+  // pairs looked for anew) every few steps instead of every step.
   bt_->broadphase.m_prediction = kBoundsPrediction;
 }
 
