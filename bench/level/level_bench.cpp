@@ -548,6 +548,13 @@ void BM_Frame(benchmark::State& state) {
   state.counters["us_per_roach"] = o / n;
   state.counters["allocs_per_frame"] = frames ? double(blocks) / double(frames) : 0;
   state.counters["raw_allocs_per_frame"] = frames ? double(rawBlocks) / double(frames) : 0;
+  // How crowded the crowd is: the raw side's agents' neighbours (Detour keeps at most 6)
+  // after the last frame. Steering, separation and the broadphase grow with it.
+  double neighbours = 0;
+  for (const RawRoach& r : level->raw.roaches)
+    neighbours += level->raw.crowd->getAgent(r.agent)->nneis;
+  state.counters["neighbours"] =
+      level->raw.roaches.empty() ? 0 : neighbours / double(level->raw.roaches.size());
 }
 
 void BM_Memory(benchmark::State& state) {

@@ -19,9 +19,12 @@ namespace sky {
 
 namespace {
 
-// Pools sized for thousands of bodies touching, so a busy step stays off the heap.
-constexpr int kManifoldPool = 8192;
-constexpr int kAlgorithmPool = 8192;
+// Pools for a thousand solid pairs touching (with a dynamic body: only those get manifolds
+// and algorithms), so a busy step stays off the heap; Bullet takes more from the heap
+// past that. Each slot is made when the world is: 8,192 of each cost about 9 MB and a
+// millisecond of every level load.
+constexpr int kManifoldPool = 1024;
+constexpr int kAlgorithmPool = 1024;
 constexpr float kBoundsPrediction = 0.5f;
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
