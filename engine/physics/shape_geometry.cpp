@@ -69,16 +69,23 @@ bool buildMesh(ShapeRecord& rec, std::string& error) {
     error += "triangle mesh is too large; ";
     return false;
   }
-  for (uint32_t i : m->indices)
-    if (i >= m->vertices.size()) {
-      error += "triangle mesh index " + std::to_string(i) + " is out of range; ";
-      return false;
-    }
   for (const Vec3& v : m->vertices)
     if (!finite(v.x) || !finite(v.y) || !finite(v.z)) {
       error += "triangle mesh has a non-finite vertex; ";
       return false;
     }
+  // The bounds of the vertices the triangles use, as Bullet would find them (it asks each
+  // triangle for its farthest corner along each of six directions, a pass over all of them
+  // for each one).
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (uint32_t i : m->indices) {
+    if (i >= m->vertices.size()) {
+      error += "triangle mesh index " + std::to_string(i) + " is out of range; ";
+      return false;
+    }
+    lo = glm::min(lo, m->vertices[i]);
+    hi = glm::max(hi, m->vertices[i]);
+  }
   // Bullet reads, never writes, through these pointers; the data lives as long as the
   // description does (the record holds it).
   auto* iface = new btTriangleIndexVertexArray(
@@ -86,6 +93,7 @@ bool buildMesh(ShapeRecord& rec, std::string& error) {
       reinterpret_cast<int*>(const_cast<uint32_t*>(m->indices.data())), 3 * sizeof(uint32_t),
       static_cast<int>(m->vertices.size()),
       reinterpret_cast<btScalar*>(const_cast<Vec3*>(m->vertices.data())), sizeof(Vec3));
+  iface->setPremadeAabb(btVector3(lo.x, lo.y, lo.z), btVector3(hi.x, hi.y, hi.z));
   rec.meshInterface.reset(iface);
   rec.shape.reset(new btBvhTriangleMeshShape(iface, true));
   return true;
