@@ -22,8 +22,9 @@
 //                        agent slots are made with the level (its capacity), not counted
 //   BM_LevelLoad         scene_01 loaded to its first frame, against the raw set-up of
 //                        the same world (the baked navigation mesh read into Detour, a
-//                        crowd, the Bullet bodies with their triangle trees built; both
-//                        sides let their worlds go outside the timing);
+//                        crowd, the Bullet bodies with their triangle trees built as
+//                        Bullet does out of the box; ours reads its trees baked beside the
+//                        models; both sides let their worlds go outside the timing);
 //                        counters ours_ms, raw_ms, ratio, and ours in parts: build_ms,
 //                        activate_ms, frame_ms
 // For instruction counts run bench/level/callgrind_ratio.sh: it counts the instructions

@@ -1,10 +1,14 @@
 #include "engine/app/model_geometry.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_system.h"
+#include "engine/physics/mesh_tree.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/mesh_renderer.h"
@@ -30,6 +34,22 @@ const ModelData* lookUp(ModelCatalog& models, const std::string& asset, std::str
     return nullptr;
   }
   return &models.get(name);
+}
+
+// Where the collision tree of "model:NAME/PART" is baked: NAME.PART.tree beside the
+// model's recipe. Empty for a part name that is not a plain word (it comes from scene
+// data and must not make the path go elsewhere): that tree is built at each load.
+std::string treePath(const ModelCatalog& models, const std::string& asset) {
+  std::string name = asset.substr(std::string(kPrefix).size());
+  if (auto slash = name.find('/'); slash != std::string::npos) name[slash] = '.';
+  const bool plain = !name.empty() && name.front() != '.' &&
+                     std::all_of(name.begin(), name.end(),
+                                 [](char c) {
+                                   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
+                                          c == '-' || c == '.';
+                                 }) &&
+                     name.find("..") == std::string::npos;
+  return plain ? models.directory() + "/" + name + ".tree" : std::string();
 }
 
 void appendPart(const ModelPart& p, TriangleMeshData& out) {
@@ -97,10 +117,10 @@ class ModelNavSource final : public NavGeometrySource {
 }  // namespace
 
 std::unique_ptr<NavGeometrySource> installModelGeometry(Engine& engine, ModelCatalog& models) {
-  const std::string contentDir = engine.assets.contentDir;
+  Log& log = engine.log;
   engine.assets.addLoader<TriangleMeshData>(
-      [&models, contentDir](const std::string& name,
-                            std::string& error) -> std::shared_ptr<TriangleMeshData> {
+      [&models, &log](const std::string& name,
+                      std::string& error) -> std::shared_ptr<TriangleMeshData> {
         std::string part;
         const ModelData* m = lookUp(models, name, part, error);
         if (!m) {
@@ -123,6 +143,8 @@ std::unique_ptr<NavGeometrySource> installModelGeometry(Engine& engine, ModelCat
           error = "model collider \"" + name + "\" has no triangles";
           return nullptr;
         }
+        const std::string path = treePath(models, name);
+        out->tree = path.empty() ? MeshTree::build(*out) : bakedMeshTree(path, *out, log);
         return out;
       });
   auto source = std::make_unique<ModelNavSource>(models);

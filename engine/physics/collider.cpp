@@ -113,6 +113,7 @@ bool MeshCollider::shape(Vec3 scale, ShapeDesc& out) const {
   if (!unit(scale)) {  // a scaled copy; the content stays shared and unchanged
     auto scaled = std::make_shared<TriangleMeshData>(*mesh_);
     for (Vec3& v : scaled->vertices) v *= scale;
+    scaled->tree.reset();  // made for the unscaled triangles
     mesh = std::move(scaled);
   }
   out = ShapeDesc::triangleMesh(std::move(mesh));

@@ -13,6 +13,8 @@
 
 namespace sky {
 
+class MeshTree;
+
 // A handle to a body of one PhysicsWorld. A removed body's handle stays invalid even
 // when its slot is reused (the generation differs).
 struct BodyId {
@@ -31,10 +33,13 @@ enum class ShapeType : uint8_t { Box, Sphere, Capsule, TriangleMesh, HeightField
 
 enum class Axis : uint8_t { X, Y, Z };
 
-// Triangles for static ground: three indices per triangle into `vertices`.
+// Triangles for static ground: three indices per triangle into `vertices`. `tree`, when
+// set, is the collision tree made ahead for exactly these triangles (mesh_tree.h); a copy
+// with other vertices must drop it.
 struct TriangleMeshData {
   std::vector<Vec3> vertices;
   std::vector<uint32_t> indices;
+  std::shared_ptr<const MeshTree> tree;
 };
 
 // A regular grid of heights. Sample (column c, row r) lies at (c * cellSize,

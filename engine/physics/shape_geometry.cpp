@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/physics/mesh_tree.h"
+
 namespace sky {
 
 namespace {
@@ -95,6 +97,15 @@ bool buildMesh(ShapeRecord& rec, std::string& error) {
       reinterpret_cast<btScalar*>(const_cast<Vec3*>(m->vertices.data())), sizeof(Vec3));
   iface->setPremadeAabb(btVector3(lo.x, lo.y, lo.z), btVector3(hi.x, hi.y, hi.z));
   rec.meshInterface.reset(iface);
+  // A tree made ahead for these triangles is shared, not built again; the description
+  // holds the mesh and with it the tree for as long as the shape lives.
+  if (const MeshTree* tree = m->tree.get();
+      tree && tree->bvh() && tree->triangles() == m->indices.size() / 3) {
+    auto* shape = new btBvhTriangleMeshShape(iface, true, false);
+    shape->setOptimizedBvh(tree->bvh());
+    rec.shape.reset(shape);
+    return true;
+  }
   rec.shape.reset(new btBvhTriangleMeshShape(iface, true));
   return true;
 }
