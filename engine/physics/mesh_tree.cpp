@@ -8,6 +8,8 @@
 #include <limits>
 #include <new>
 
+#include "engine/physics/shape_geometry.h"
+
 namespace sky {
 
 namespace {
@@ -17,34 +19,6 @@ constexpr std::align_val_t kAlign{16};
 // A tree has about two nodes of 16 bytes per triangle; the largest mesh allowed is far
 // below this.
 constexpr size_t kMaxTreeFileBytes = size_t(1) << 30;
-
-// Bullet's view of the mesh, read-only.
-btTriangleIndexVertexArray meshInterface(const TriangleMeshData& m) {
-  return btTriangleIndexVertexArray(
-      static_cast<int>(m.indices.size() / 3),
-      reinterpret_cast<int*>(const_cast<uint32_t*>(m.indices.data())), 3 * sizeof(uint32_t),
-      static_cast<int>(m.vertices.size()),
-      reinterpret_cast<btScalar*>(const_cast<Vec3*>(m.vertices.data())), sizeof(Vec3));
-}
-
-// The bounds of the vertices the triangles use; false for a mesh Bullet cannot take.
-bool usableBounds(const TriangleMeshData& m, btVector3& lo, btVector3& hi) {
-  if (m.indices.size() < 3 || m.indices.size() % 3 != 0 || m.vertices.empty() ||
-      m.indices.size() > size_t(std::numeric_limits<int>::max()) ||
-      m.vertices.size() > size_t(std::numeric_limits<int>::max()))
-    return false;
-  Vec3 a(std::numeric_limits<float>::max()), b(-std::numeric_limits<float>::max());
-  for (uint32_t i : m.indices) {
-    if (i >= m.vertices.size()) return false;
-    const Vec3& v = m.vertices[i];
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
-    a = glm::min(a, v);
-    b = glm::max(b, v);
-  }
-  lo = btVector3(a.x, a.y, a.z);
-  hi = btVector3(b.x, b.y, b.z);
-  return true;
-}
 
 }  // namespace
 
@@ -92,11 +66,11 @@ std::shared_ptr<const MeshTree> MeshTree::fromBytes(const char* data, size_t siz
 
 std::shared_ptr<const MeshTree> MeshTree::build(const TriangleMeshData& mesh) {
   btVector3 lo, hi;
-  if (!usableBounds(mesh, lo, hi)) return nullptr;
-  btTriangleIndexVertexArray iface = meshInterface(mesh);
+  std::string unused;
+  if (!checkMesh(mesh, lo, hi, unused)) return nullptr;
   // As btBvhTriangleMeshShape builds its own, on the mesh's bounds.
   btOptimizedBvh bvh;
-  bvh.build(&iface, true, lo, hi);
+  bvh.build(meshInterfaceOf(mesh).get(), true, lo, hi);
   const unsigned size = bvh.calculateSerializeBufferSize();
   std::shared_ptr<MeshTree> t(new MeshTree);
   t->buffer_ = static_cast<unsigned char*>(::operator new[](size, kAlign));

@@ -56,47 +56,67 @@ btCollisionShape* buildCapsule(const ShapeDesc& d, std::string& error) {
   return new btCapsuleShape(r, cylinder);
 }
 
-bool buildMesh(ShapeRecord& rec, std::string& error) {
-  const TriangleMeshData* m = rec.desc.mesh.get();
-  if (!m || m->indices.size() < 3 || m->vertices.empty()) {
+}  // namespace
+
+bool checkMesh(const TriangleMeshData& m, btVector3& lo, btVector3& hi, std::string& error) {
+  if (m.indices.size() < 3 || m.vertices.empty()) {
     error += "triangle mesh has no triangles; ";
     return false;
   }
-  if (m->indices.size() % 3 != 0) {
+  if (m.indices.size() % 3 != 0) {
     error += "triangle mesh index count is not a multiple of 3; ";
     return false;
   }
-  if (m->vertices.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
-      m->indices.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+  if (m.vertices.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+      m.indices.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     error += "triangle mesh is too large; ";
     return false;
   }
-  for (const Vec3& v : m->vertices)
+  for (const Vec3& v : m.vertices)
     if (!finite(v.x) || !finite(v.y) || !finite(v.z)) {
       error += "triangle mesh has a non-finite vertex; ";
       return false;
     }
-  // The bounds of the vertices the triangles use, as Bullet would find them (it asks each
-  // triangle for its farthest corner along each of six directions, a pass over all of them
-  // for each one).
-  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  for (uint32_t i : m->indices) {
-    if (i >= m->vertices.size()) {
+  // The bounds as Bullet would find them: it asks each triangle for its farthest corner
+  // along each of six directions, a pass over all of them for each one.
+  Vec3 a(std::numeric_limits<float>::max()), b(-std::numeric_limits<float>::max());
+  for (uint32_t i : m.indices) {
+    if (i >= m.vertices.size()) {
       error += "triangle mesh index " + std::to_string(i) + " is out of range; ";
       return false;
     }
-    lo = glm::min(lo, m->vertices[i]);
-    hi = glm::max(hi, m->vertices[i]);
+    a = glm::min(a, m.vertices[i]);
+    b = glm::max(b, m.vertices[i]);
   }
-  // Bullet reads, never writes, through these pointers; the data lives as long as the
-  // description does (the record holds it).
-  auto* iface = new btTriangleIndexVertexArray(
-      static_cast<int>(m->indices.size() / 3),
-      reinterpret_cast<int*>(const_cast<uint32_t*>(m->indices.data())), 3 * sizeof(uint32_t),
-      static_cast<int>(m->vertices.size()),
-      reinterpret_cast<btScalar*>(const_cast<Vec3*>(m->vertices.data())), sizeof(Vec3));
-  iface->setPremadeAabb(btVector3(lo.x, lo.y, lo.z), btVector3(hi.x, hi.y, hi.z));
-  rec.meshInterface.reset(iface);
+  lo = btVector3(a.x, a.y, a.z);
+  hi = btVector3(b.x, b.y, b.z);
+  return true;
+}
+
+std::unique_ptr<btTriangleIndexVertexArray> meshInterfaceOf(const TriangleMeshData& m) {
+  // Bullet reads, never writes, through these pointers.
+  return std::make_unique<btTriangleIndexVertexArray>(
+      static_cast<int>(m.indices.size() / 3),
+      reinterpret_cast<int*>(const_cast<uint32_t*>(m.indices.data())), 3 * sizeof(uint32_t),
+      static_cast<int>(m.vertices.size()),
+      reinterpret_cast<btScalar*>(const_cast<Vec3*>(m.vertices.data())), sizeof(Vec3));
+}
+
+namespace {
+
+bool buildMesh(ShapeRecord& rec, std::string& error) {
+  const TriangleMeshData* m = rec.desc.mesh.get();
+  btVector3 lo, hi;
+  if (!m) {
+    error += "triangle mesh has no triangles; ";
+    return false;
+  }
+  if (!checkMesh(*m, lo, hi, error)) return false;
+  // The data lives as long as the description does (the record holds it).
+  auto owned = meshInterfaceOf(*m);
+  btTriangleIndexVertexArray* iface = owned.get();
+  iface->setPremadeAabb(lo, hi);
+  rec.meshInterface = std::move(owned);
   // A tree made ahead for these triangles is shared, not built again; the description
   // holds the mesh and with it the tree for as long as the shape lives.
   if (const MeshTree* tree = m->tree.get();

@@ -2,6 +2,7 @@
 // point and sphere tests that explosions and overlap queries use.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/physics/body_record.h"
@@ -12,6 +13,11 @@ namespace sky {
 // clamped and reported in `error`; unusable data (an empty mesh, a height field whose
 // sample count does not match) leaves r.shape empty and returns false.
 bool buildShape(ShapeRecord& r, std::string& error);
+// Whether Bullet can take the mesh (what is wrong is added to `error`), with the bounds of
+// the vertices its triangles use.
+bool checkMesh(const TriangleMeshData& m, btVector3& lo, btVector3& hi, std::string& error);
+// Bullet's view of the mesh's arrays (which must outlive it).
+std::unique_ptr<btTriangleIndexVertexArray> meshInterfaceOf(const TriangleMeshData& m);
 // Where a shape of this description sits in its body; a bad placement is reported in
 // `error` and replaced by the identity's part. Allocates only to report.
 btTransform shapePlacement(const ShapeDesc& d, std::string& error);
