@@ -19,7 +19,7 @@ void ServerLog::write(std::string_view level, std::string_view line) {
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};
   gmtime_r(&t, &tm);
-  char stamp[32];
+  char stamp[64];  // room for any values the fields could hold, not only real dates
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
                 tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
   std::string text = std::string(stamp) + " " + std::string(level) + " " + std::string(line) + "\n";

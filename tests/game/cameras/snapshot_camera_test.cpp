@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "engine/render/camera_component.h"
 #include "game/cameras/snapshot_trigger.h"
@@ -16,6 +16,15 @@
 
 namespace sky {
 namespace {
+
+// Whether `s` has the shape of `pattern`, in which '#' stands for any digit.
+bool shaped(const std::string& s, const std::string& pattern) {
+  if (s.size() != pattern.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (pattern[i] == '#' ? !std::isdigit(static_cast<unsigned char>(s[i])) : s[i] != pattern[i])
+      return false;
+  return true;
+}
 
 using test::CameraWorld;
 namespace fs = std::filesystem;
@@ -66,9 +75,7 @@ TEST(SnapshotCamera, ASceneTargetOf640By480GivesA640By480RgbPictureNamedAfterItA
   const auto files = snapshots(w);
   ASSERT_EQ(files.size(), 1u);
   const std::string name = files[0].filename().string();
-  EXPECT_TRUE(std::regex_match(
-      name, std::regex(R"(snap_640x480_\d{4}- \d{2}-\d{2}_\d{2}-\d{2}_\d{2}\.png)")))
-      << name;
+  EXPECT_TRUE(shaped(name, "snap_640x480_####- ##-##_##-##_##.png")) << name;
   int width = 0, height = 0, channels = 0;
   ASSERT_TRUE(stbi_info(files[0].c_str(), &width, &height, &channels));
   EXPECT_EQ(width, 640);
