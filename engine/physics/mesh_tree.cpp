@@ -51,6 +51,9 @@ std::shared_ptr<const MeshTree> MeshTree::fromBytes(const char* data, size_t siz
     detail = "the tree does not fit its size";
     return nullptr;
   }
+  // Queries walk the nodes front to back, as the tree is built to be walked; the mode the
+  // bytes name is not trusted (another walks subtree records that are not checked).
+  t->bvh_->setTraversalMode(btQuantizedBvh::TRAVERSAL_STACKLESS);
   // Every leaf names a triangle of this mesh: a query walks to what the leaves say.
   const QuantizedNodeArray& nodes = t->bvh_->getQuantizedNodeArray();
   for (int i = 0; i < nodes.size(); ++i) {
