@@ -1,7 +1,6 @@
 #include "engine/app/model_geometry.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -37,19 +36,13 @@ const ModelData* lookUp(ModelCatalog& models, const std::string& asset, std::str
 }
 
 // Where the collision tree of "model:NAME/PART" is baked: NAME.PART.tree beside the
-// model's recipe. Empty for a part name that is not a plain word (it comes from scene
+// model's recipe. Empty for a name that is not a safe asset name (it comes from scene
 // data and must not make the path go elsewhere): that tree is built at each load.
 std::string treePath(const ModelCatalog& models, const std::string& asset) {
   std::string name = asset.substr(std::string(kPrefix).size());
-  if (auto slash = name.find('/'); slash != std::string::npos) name[slash] = '.';
-  const bool plain = !name.empty() && name.front() != '.' &&
-                     std::all_of(name.begin(), name.end(),
-                                 [](char c) {
-                                   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
-                                          c == '-' || c == '.';
-                                 }) &&
-                     name.find("..") == std::string::npos;
-  return plain ? models.directory() + "/" + name + ".tree" : std::string();
+  if (!isSafeAssetName(name)) return {};
+  std::replace(name.begin(), name.end(), '/', '.');
+  return models.directory() + "/" + name + ".tree";
 }
 
 void appendPart(const ModelPart& p, TriangleMeshData& out) {

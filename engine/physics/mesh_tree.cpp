@@ -44,7 +44,6 @@ std::shared_ptr<const MeshTree> MeshTree::fromBytes(const char* data, size_t siz
   std::shared_ptr<MeshTree> t(new MeshTree);
   t->buffer_ = static_cast<unsigned char*>(::operator new[](size, kAlign));
   std::memcpy(t->buffer_, data, size);
-  t->size_ = size;
   t->triangles_ = triangles;
   t->bvh_ = btQuantizedBvh::deSerializeInPlace(t->buffer_, unsigned(size), false);
   if (!t->bvh_ || !t->bvh_->isQuantized()) {
@@ -67,44 +66,44 @@ std::shared_ptr<const MeshTree> MeshTree::fromBytes(const char* data, size_t siz
   return t;
 }
 
-std::shared_ptr<const MeshTree> MeshTree::build(const TriangleMeshData& mesh) {
+std::string meshTreeBytes(const TriangleMeshData& mesh) {
   btVector3 lo, hi;
   std::string unused;
-  if (!checkMesh(mesh, lo, hi, unused)) return nullptr;
+  if (!checkMesh(mesh, lo, hi, unused)) return {};
   // As btBvhTriangleMeshShape builds its own, on the mesh's bounds.
   btOptimizedBvh bvh;
   bvh.build(meshInterfaceOf(mesh).get(), true, lo, hi);
   const unsigned size = bvh.calculateSerializeBufferSize();
-  std::shared_ptr<MeshTree> t(new MeshTree);
-  t->buffer_ = static_cast<unsigned char*>(::operator new[](size, kAlign));
-  std::memset(t->buffer_, 0, size);  // padding too: the bytes are baked into a file
-  if (!bvh.serializeInPlace(t->buffer_, size, false)) return nullptr;
   // Bullet writes the tree's header as it is in memory, with its pointers (the virtual
   // table's, and its arrays' into the buffer), which loading sets anew, and leaves the
-  // padding of its subtree records as it finds it. Both are zeroed in what is baked, so
-  // that the same mesh always bakes the same bytes: a second copy written elsewhere
-  // differs from the first exactly at the pointers.
-  {
-    std::vector<unsigned char> other(size + 16);
-    unsigned char* o = other.data() + (16 - reinterpret_cast<uintptr_t>(other.data()) % 16) % 16;
-    if (!bvh.serializeInPlace(o, size, false)) return nullptr;
-    t->header_.assign(t->buffer_, t->buffer_ + sizeof(btQuantizedBvh));
-    std::fill_n(t->header_.begin(), sizeof(void*), 0);
-    for (size_t i = 0; i < t->header_.size(); ++i)
-      if (t->header_[i] != o[i]) t->header_[i] = 0;
-    // The subtree records come last.
-    const int count = bvh.getSubtreeInfoArray().size();
-    if (size < sizeof(btQuantizedBvh) + size_t(count) * sizeof(btBvhSubtreeInfo)) return nullptr;
-    const size_t subtrees = size - size_t(count) * sizeof(btBvhSubtreeInfo);
-    for (int k = 0; k < count; ++k) {
-      auto* info = reinterpret_cast<btBvhSubtreeInfo*>(t->buffer_ + subtrees) + k;
-      std::memset(info->m_padding, 0, sizeof info->m_padding);
-    }
-  }
-  t->size_ = size;
-  t->triangles_ = mesh.indices.size() / 3;
-  t->bvh_ = btQuantizedBvh::deSerializeInPlace(t->buffer_, size, false);
-  return t->bvh_ ? t : nullptr;
+  // padding of its subtree records as it finds it. Both are zeroed, so that the same mesh
+  // always bakes the same bytes: a second copy written elsewhere differs from the first
+  // exactly at the pointers.
+  auto aligned = [](std::vector<unsigned char>& v) {
+    return v.data() + (16 - reinterpret_cast<uintptr_t>(v.data()) % 16) % 16;
+  };
+  std::vector<unsigned char> first(size + 16), second(size + 16);
+  unsigned char* out = aligned(first);
+  unsigned char* other = aligned(second);
+  if (!bvh.serializeInPlace(out, size, false) || !bvh.serializeInPlace(other, size, false))
+    return {};
+  std::fill_n(out, sizeof(void*), 0);
+  for (size_t i = 0; i < sizeof(btQuantizedBvh); ++i)
+    if (out[i] != other[i]) out[i] = 0;
+  // The subtree records come last.
+  const int count = bvh.getSubtreeInfoArray().size();
+  if (size < sizeof(btQuantizedBvh) + size_t(count) * sizeof(btBvhSubtreeInfo)) return {};
+  auto* subtrees =
+      reinterpret_cast<btBvhSubtreeInfo*>(out + size - size_t(count) * sizeof(btBvhSubtreeInfo));
+  for (int k = 0; k < count; ++k)
+    std::memset(subtrees[k].m_padding, 0, sizeof subtrees[k].m_padding);
+  return std::string(reinterpret_cast<const char*>(out), size);
+}
+
+std::shared_ptr<const MeshTree> MeshTree::build(const TriangleMeshData& mesh) {
+  const std::string bytes = meshTreeBytes(mesh);
+  std::string unused;
+  return bytes.empty() ? nullptr : fromBytes(bytes.data(), bytes.size(), mesh, unused);
 }
 
 uint64_t meshTreeInputHash(const TriangleMeshData& mesh) {
@@ -135,10 +134,7 @@ std::shared_ptr<const MeshTree> loadBakedMeshTree(const std::string& path,
 }
 
 std::string saveBakedMeshTree(const std::string& path, const TriangleMeshData& mesh,
-                              const MeshTree& tree) {
-  std::string bytes(reinterpret_cast<const char*>(tree.data()), tree.bytes());
-  if (tree.header().size() > bytes.size()) return path + ": the tree has no header";
-  std::copy(tree.header().begin(), tree.header().end(), bytes.begin());
+                              const std::string& bytes) {
   return writeBakedFile(path, kMagic, meshTreeInputHash(mesh), bytes);
 }
 
@@ -151,9 +147,11 @@ std::shared_ptr<const MeshTree> bakedMeshTree(const std::string& path, const Tri
     log.error("physics: " + path + " is damaged (" + detail + "); building the tree anew");
   else if (status == BakeStatus::Stale)
     log.info("physics: " + path + " was made for another mesh; building the tree anew");
-  auto tree = MeshTree::build(mesh);
+  const std::string bytes = meshTreeBytes(mesh);
+  if (bytes.empty()) return nullptr;
+  auto tree = MeshTree::fromBytes(bytes.data(), bytes.size(), mesh, detail);
   if (!tree) return nullptr;
-  if (std::string e = saveBakedMeshTree(path, mesh, *tree); !e.empty())
+  if (std::string e = saveBakedMeshTree(path, mesh, bytes); !e.empty())
     log.warning("physics: the collision tree is not kept: " + e);
   else
     log.info("physics: baked a collision tree into " + path);

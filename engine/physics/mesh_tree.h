@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/baked_file.h"
 #include "engine/core/log.h"
@@ -28,7 +27,6 @@ class MeshTree {
   // Read-only for Bullet's queries; any number of shapes of the same mesh may share it.
   btOptimizedBvh* bvh() const;
   size_t triangles() const { return triangles_; }
-  size_t bytes() const { return size_; }
 
   // Built from the mesh; nullptr when it has no usable triangles (the shape says why).
   static std::shared_ptr<const MeshTree> build(const TriangleMeshData& mesh);
@@ -37,27 +35,24 @@ class MeshTree {
   static std::shared_ptr<const MeshTree> fromBytes(const char* data, size_t size,
                                                    const TriangleMeshData& mesh,
                                                    std::string& detail);
-  const unsigned char* data() const { return buffer_; }
-  // The bytes of the tree's header as they are baked (pointers zeroed); empty for a tree
-  // read from bytes.
-  const std::vector<unsigned char>& header() const { return header_; }
 
  private:
   MeshTree() = default;
   unsigned char* buffer_ = nullptr;  // 16-byte aligned, as Bullet's tree needs; holds it
-  size_t size_ = 0;
   size_t triangles_ = 0;
   btQuantizedBvh* bvh_ = nullptr;  // lives in the buffer
-  std::vector<unsigned char> header_;
 };
 
+// Bullet's bytes of a tree built for `mesh`, as they are baked; empty for a mesh without
+// usable triangles.
+std::string meshTreeBytes(const TriangleMeshData& mesh);
 // What a tree is made from: the mesh's bytes and the tree format of this build of Bullet.
 uint64_t meshTreeInputHash(const TriangleMeshData& mesh);
 std::shared_ptr<const MeshTree> loadBakedMeshTree(const std::string& path,
                                                   const TriangleMeshData& mesh, BakeStatus& status,
                                                   std::string& detail);
 std::string saveBakedMeshTree(const std::string& path, const TriangleMeshData& mesh,
-                              const MeshTree& tree);
+                              const std::string& bytes);
 // The baked tree at `path` when it is the mesh's, else one built anew and baked there (a
 // log line says which and why); nullptr for a mesh without usable triangles.
 std::shared_ptr<const MeshTree> bakedMeshTree(const std::string& path, const TriangleMeshData& mesh,

@@ -113,14 +113,12 @@ TEST_F(TreeFiles, ADamagedOrStaleFileIsBuiltAnewWithALogLine) {
 // The bytes of a tree for a larger mesh name triangles a smaller one lacks: refused.
 TEST(MeshTree, TreeBytesThatNameMissingTrianglesAreRefused) {
   auto large = wavyGround(20), small = wavyGround(4);
-  auto tree = MeshTree::build(*large);
-  ASSERT_TRUE(tree);
+  const std::string bytes = meshTreeBytes(*large);
+  ASSERT_FALSE(bytes.empty());
   std::string detail;
-  EXPECT_FALSE(MeshTree::fromBytes(reinterpret_cast<const char*>(tree->data()), tree->bytes(),
-                                   *small, detail));
+  EXPECT_FALSE(MeshTree::fromBytes(bytes.data(), bytes.size(), *small, detail));
   EXPECT_NE(detail.find("names what the mesh does not have"), std::string::npos) << detail;
-  EXPECT_FALSE(
-      MeshTree::fromBytes(reinterpret_cast<const char*>(tree->data()), 40, *large, detail));
+  EXPECT_FALSE(MeshTree::fromBytes(bytes.data(), 40, *large, detail));
 }
 
 // A scaled mesh collider's triangles are not those its tree was made for.
