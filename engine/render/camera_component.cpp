@@ -43,7 +43,9 @@ void Camera::onDisable() {
   if (auto* system = scene().system<RenderSystem>()) system->remove(*this);
 }
 
+// The render system knows its enabled cameras; a scene without one (a tool's) is searched.
 Camera* Camera::main(Scene& scene) {
+  if (const auto* system = scene.system<RenderSystem>()) return system->mainCamera();
   for (GameObject* object : scene.findAllWithTag(kMainCameraTag))
     for (Camera* camera : object->getComponents<Camera>())
       if (camera->isActiveAndEnabled()) return camera;

@@ -38,7 +38,7 @@ class Camera : public Component {
   void onEnable() override;
   void onDisable() override;
 
-  // The main camera of `scene`, or nullptr.
+  // The main camera of `scene`, or nullptr; cheap enough to ask every frame.
   static Camera* main(Scene& scene);
 
   std::shared_ptr<TargetTexture> targetTexture() const { return target_; }

@@ -259,20 +259,9 @@ void MissileShooting::SetCrossDotFire() {
     MoveToScreenPoint(thirdPersonCrossFireMark.get(), crossFireDotHit.point);
 }
 
-Camera* MissileShooting::MainCamera() {
-  // The lookup walks every object tagged "MainCamera"; keep the answer until that camera
-  // goes away (a camera mode replaces it) or stops drawing.
-  Camera* camera = mainCamera_.get();
-  if (!camera || camera->gameObject().isDestroyed() || !camera->isActiveAndEnabled()) {
-    camera = Camera::main(scene());
-    mainCamera_ = camera ? camera->selfRef<Camera>() : Ref<Camera>();
-  }
-  return camera;
-}
-
 void MissileShooting::MoveToScreenPoint(Image* image, Vec3 world) {
   if (!image) return;
-  Camera* camera = MainCamera();
+  Camera* camera = Camera::main(scene());
   if (!camera) return;  // no main camera this frame (a camera mode is being changed)
   const Vec3 p = camera->worldToScreenPoint(world);
   // The UI is flat: x and y are the pixel position, the distance is not kept.

@@ -80,7 +80,6 @@ class MissileShooting : public GlobalSoundsManager {
   bool FireHeld() const;
   // Moves a UI image to the main camera's screen point of `world`.
   void MoveToScreenPoint(Image* image, Vec3 world);
-  Camera* MainCamera();
 
   int currentMissileCanon = 0;
   int currentMissilesThrown = 0;
@@ -111,7 +110,6 @@ class MissileShooting : public GlobalSoundsManager {
   Ref<Image> thirdPersonCrossFireMark;
   ShotRay shootRayDot;
   ShotHit crossFireDotHit;
-  Ref<Camera> mainCamera_;
   bool reportedLaunchPoints_ = false;
 };
 
