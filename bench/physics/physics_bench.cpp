@@ -15,7 +15,8 @@
 //   BM_StepStanding       500 kinematic capsules standing still on the terrain
 //   BM_StepStandingSensors  the same, each carrying a trigger sphere (island.h)
 //   BM_StepIslandOnly     the island without extra bodies, the floor of the others
-//   BM_Raycast / BM_RaycastAll / BM_OverlapSphere   on the awake dynamic island
+//   BM_Raycast / BM_RaycastAlong / BM_RaycastAll / BM_OverlapSphere   on the awake dynamic
+//   island (BM_RaycastAlong: the nearest hit along a row of bodies)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -165,6 +166,27 @@ __attribute__((noinline)) void rawRaysAll(Worlds& w) {
   hitCountRaw = n;
 }
 
+// The nearest hit along the same rows, from outside the island: the first body is near
+// the start and the rest of the row lies behind it.
+__attribute__((noinline)) void oursRaysAlong(Worlds& w) {
+  BodyHit hit;
+  int n = 0;
+  for (const Probe& p : probes())
+    n += w.ours->world.raycast(Vec3(-60, 0.6f, p.from.z), Vec3(1, 0, 0), 120, hit);
+  hitCountOurs = n;
+}
+
+__attribute__((noinline)) void rawRaysAlong(Worlds& w) {
+  int n = 0;
+  for (const Probe& p : probes()) {
+    const btVector3 from(-60, 0.6f, p.from.z), to(60, 0.6f, p.from.z);
+    btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    w.raw->world.rayTest(from, to, cb);
+    n += cb.hasHit();
+  }
+  hitCountRaw = n;
+}
+
 __attribute__((noinline)) void oursOverlaps(Worlds& w) {
   static std::vector<ShapeRef> found;
   int n = 0;
@@ -258,6 +280,9 @@ void BM_StepStandingSensors(benchmark::State& s) {
 }
 void BM_StepIslandOnly(benchmark::State& s) { paired(s, islandOnly(), oursStep, rawStep); }
 void BM_Raycast(benchmark::State& s) { paired(s, dynamicAwake(), oursRays, rawRays); }
+void BM_RaycastAlong(benchmark::State& s) {
+  paired(s, dynamicAwake(), oursRaysAlong, rawRaysAlong);
+}
 void BM_RaycastAll(benchmark::State& s) { paired(s, dynamicAwake(), oursRaysAll, rawRaysAll); }
 void BM_OverlapSphere(benchmark::State& s) { paired(s, dynamicAwake(), oursOverlaps, rawOverlaps); }
 
@@ -270,6 +295,7 @@ BENCHMARK(BM_StepStanding)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_StepStandingSensors)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_StepIslandOnly)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK(BM_RaycastAlong)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_RaycastAll)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond)->MinTime(1);
 

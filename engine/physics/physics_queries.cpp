@@ -1,6 +1,9 @@
 // Ray casts and overlap spheres. Both walk Bullet's broadphase tree with callbacks that
 // live on the stack and write into the caller's buffers, so a query allocates nothing.
 // The first query after a step refreshes the bounds of the bodies the step moved.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btAabbUtil2.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -123,13 +126,62 @@ struct SphereOverlap : public btBroadphaseAabbCallback {
 
 }  // namespace
 
+// Bullet's own ray walk visits every body whose bounds the ray crosses before it knows
+// which is nearest: a shot along a crowd of thousands tests hundreds of them. This walks
+// the broadphase's trees nearer child first and skips every node that begins beyond the
+// nearest hit so far, so the same shot tests the few bodies in front.
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, BodyHit& hit,
                            const QueryFilter& filter) {
   btVector3 from, to;
   if (!prepareRay(origin, direction, maxDistance, from, to)) return false;
   refreshAabbs();
   NearestRay cb(filter, from, to, maxDistance, hit);
-  bullet().rayTest(from, to, cb);
+  const btVector3 delta = to - from;
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int k = 0; k < 3; ++k) {
+    inverse[k] = delta[k] == 0 ? BT_LARGE_FLOAT : 1 / delta[k];
+    signs[k] = inverse[k] < 0;
+  }
+  // The fraction of the ray where it enters the node's bounds, if it does before `limit`.
+  auto entry = [&](const btDbvtNode* n, btScalar limit, btScalar& at) {
+    const btVector3 bounds[2] = {n->volume.Mins(), n->volume.Maxs()};
+    return btRayAabb2(from, inverse, signs, bounds, at, 0, limit);
+  };
+  // Onto the stack, those of two nodes the ray enters before its nearest hit so far, the
+  // nearer on top to be walked first.
+  auto pushNearerLast = [&](const btDbvtNode* a, const btDbvtNode* b) {
+    btScalar atA = 0, atB = 0;
+    const bool inA = a && entry(a, cb.m_closestHitFraction, atA);
+    const bool inB = b && entry(b, cb.m_closestHitFraction, atB);
+    if (inA && inB && atA < atB) {
+      rayFront_.push_back({atB, b});
+      rayFront_.push_back({atA, a});
+      return;
+    }
+    if (inA) rayFront_.push_back({atA, a});
+    if (inB) rayFront_.push_back({atB, b});
+  };
+  rayFront_.clear();
+  auto& broadphase = static_cast<btDbvtBroadphase&>(*bullet().getBroadphase());
+  pushNearerLast(broadphase.m_sets[0].m_root, broadphase.m_sets[1].m_root);
+  const btTransform fromPose(btQuaternion::getIdentity(), from);
+  const btTransform toPose(btQuaternion::getIdentity(), to);
+  while (!rayFront_.empty()) {
+    const RayNode next = rayFront_.back();
+    rayFront_.pop_back();
+    if (next.entry > cb.m_closestHitFraction) continue;  // begins beyond a nearer hit
+    const btDbvtNode* n = next.node;
+    if (n->isleaf()) {
+      auto* proxy = static_cast<btBroadphaseProxy*>(n->data);
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (cb.needsCollision(proxy))
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), cb);
+      continue;
+    }
+    pushNearerLast(n->childs[0], n->childs[1]);
+  }
   return cb.hasHit();
 }
 

@@ -32,6 +32,7 @@ class btCompoundShape;
 
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
+struct btDbvtNode;
 
 namespace sky {
 
@@ -240,6 +241,14 @@ class PhysicsWorld {
   std::vector<PairKey> nextTouching_;
   std::vector<Candidate> candidates_;
   void addCollisionEnter(const Candidate& c);
+
+  // The broadphase nodes a nearest-hit ray has yet to look into, a stack with the nearer
+  // on top (physics_queries.cpp); kept so a ray allocates nothing once it has grown.
+  struct RayNode {
+    float entry;  // fraction of the ray where it enters the node's bounds
+    const btDbvtNode* node;
+  };
+  std::vector<RayNode> rayFront_;
 };
 
 }  // namespace sky

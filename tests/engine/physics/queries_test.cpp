@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "tests/engine/physics/world_helpers.h"
 
@@ -83,6 +84,48 @@ TEST_F(RayRow, ARayStartingInsideAShapePassesOutOfIt) {
 TEST_F(RayRow, ADirectionOfZeroLengthHitsNothing) {
   BodyHit hit;
   EXPECT_FALSE(world.raycast(Vec3(0.0f), Vec3(0.0f), 100, hit));
+}
+
+// The nearest hit is found by walking the tree nearest node first and stopping early;
+// raycastAll walks every body the ray crosses. On a crowd of compound bodies with mixed
+// layers and triggers, some moved since the tree was built, both must agree.
+TEST(Raycast, FindsInACrowdTheHitThatEveryHitListsFirst) {
+  PhysicsWorld world;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> at(-20, 20), size(0.2f, 1.5f), unit(0, 1);
+  std::vector<BodyId> movers;
+  for (int i = 0; i < 300; ++i) {
+    BodyDesc d =
+        staticBody(Vec3(at(rng), at(rng) * 0.2f, at(rng)), ShapeDesc::box(Vec3(size(rng))));
+    d.shapes[0].onLayer(i % 3).trigger(unit(rng) < 0.3f);
+    d.shapes.push_back(ShapeDesc::sphere(size(rng)).at(Vec3(0, 1, 0)).onLayer((i + 1) % 3));
+    if (i % 4 == 0) d.motion = Motion::Kinematic;
+    const BodyId id = world.addBody(d);
+    if (i % 4 == 0) movers.push_back(id);
+  }
+  // Bullet's broadphase keeps bodies that stay put in a tree of their own, and moves a body
+  // back to the other tree when it moves: both trees must be walked.
+  for (int i = 0; i < 4; ++i) world.step(0.02f);
+  for (BodyId id : movers) world.setPose(id, Vec3(at(rng), 0, at(rng)), Quat(1, 0, 0, 0));
+  int hitsSeen = 0;
+  for (int r = 0; r < 400; ++r) {
+    const Vec3 origin(at(rng) * 1.5f, at(rng) * 0.3f, at(rng) * 1.5f);
+    const Vec3 direction(at(rng), at(rng) * 0.2f, at(rng));
+    QueryFilter filter;
+    filter.layerMask = 1u + static_cast<uint32_t>(r % 7);  // some of layers 0..2
+    filter.includeTriggers = r % 2 == 0;
+    const float range = r % 5 == 0 ? 8.0f : 60.0f;
+    BodyHit nearest;
+    std::vector<BodyHit> every;
+    const bool hit = world.raycast(origin, direction, range, nearest, filter);
+    ASSERT_EQ(hit, world.raycastAll(origin, direction, range, every, filter) > 0) << "ray " << r;
+    if (!hit) continue;
+    ++hitsSeen;
+    EXPECT_EQ(nearest.what.body, every[0].what.body) << "ray " << r;
+    EXPECT_EQ(nearest.what.shape, every[0].what.shape) << "ray " << r;
+    EXPECT_NEAR(nearest.distance, every[0].distance, 1e-4f) << "ray " << r;
+  }
+  EXPECT_GT(hitsSeen, 50);  // the rays mostly cross the crowd
 }
 
 TEST(Raycast, SeesTriggersOnlyWhenAsked) {
