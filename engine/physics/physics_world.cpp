@@ -139,8 +139,9 @@ struct PhysicsWorld::Bullet {
   // told their bounds unchanged, a few comparisons: Bullet's broadphase moves a body whose
   // bounds were not set for two steps to its tree of resting bodies, and back when it
   // moves again, taking a tree node from the heap each way (a patrolling crowd stops at
-  // every way point).
-  static void updateBounds(PhysicsWorld& w) {
+  // every way point). A refresh between steps (for a query) leaves those alone: the step
+  // told them, which keeps them where they are until the next step tells them again.
+  static void updateBounds(PhysicsWorld& w, bool forStep) {
     Bullet& bt = *w.bt_;
     const btCollisionObjectArray& objects = bt.world.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
@@ -152,7 +153,7 @@ struct PhysicsWorld::Bullet {
         if (b->boundsStale) {
           b->boundsStale = false;
           bt.world.updateSingleAabb(o);
-        } else {
+        } else if (forStep) {
           btBroadphaseProxy* p = o->getBroadphaseHandle();
           bt.broadphase.setAabb(p, p->m_aabbMin, p->m_aabbMax, &bt.dispatcher);
         }
@@ -167,7 +168,7 @@ struct PhysicsWorld::Bullet {
   DragWorld world;
 };
 
-void DragWorld::updateAabbs() { PhysicsWorld::Bullet::updateBounds(*owner_); }
+void DragWorld::updateAabbs() { PhysicsWorld::Bullet::updateBounds(*owner_, true); }
 
 ShapeDesc ShapeDesc::box(Vec3 halfExtents) {
   ShapeDesc d;
@@ -461,7 +462,7 @@ void PhysicsWorld::applyPendingMoves() {
 
 void PhysicsWorld::refreshAabbs() {
   if (!aabbsStale_) return;
-  bt_->world.updateAabbs();
+  Bullet::updateBounds(*this, false);
   aabbsStale_ = false;
 }
 
