@@ -27,6 +27,9 @@ class Selectable : public Component, public PointerHandler {
 
   void describe(Fields& f) override;
   bool isInteractable() const;
+  // Brings what the control shows (a checkmark, a fill, a caption) in line with its value,
+  // which scene data may have written directly; the event system calls it every frame.
+  virtual void refreshVisuals() {}
 };
 
 class Button : public Selectable {
@@ -54,7 +57,7 @@ class Toggle : public Selectable {
   void onPointerClick(const PointerEvent&) override;
   void setIsOn(bool on);  // operation "SetIsOn"
   void setIsOnWithoutNotify(bool on);
-  void refreshVisuals();
+  void refreshVisuals() override;
 };
 
 // A horizontal bar from minValue (left) to maxValue (right). Pressing or dragging sets the
@@ -79,7 +82,7 @@ class Slider : public Selectable {
   void setValue(float v);  // operation "SetValue"; clamped, rounded when wholeNumbers
   void setValueWithoutNotify(float v);
   float normalizedValue() const;
-  void refreshVisuals();
+  void refreshVisuals() override;
 
  private:
   float constrain(float v) const;
@@ -105,7 +108,7 @@ class Dropdown : public Selectable {
 
   void setValue(int index);  // operation "SetValue"; clamped to the options
   void setValueWithoutNotify(int index);
-  void refreshVisuals();
+  void refreshVisuals() override;
   // Where option `index` is drawn while the list is open; -1 from optionAt: none there.
   Rect optionRect(int index) const;
   int optionAt(Vec2 position) const;

@@ -308,11 +308,8 @@ void UiEventSystem::openDropdown(Dropdown& dropdown) {
 void UiEventSystem::drawGui() {
   findRootCanvases();
   collectElements(elements_);
-  for (const Element& e : elements_) {
-    forEachComponent<Slider>(*e.object, [](Slider& s) { s.refreshVisuals(); });
-    forEachComponent<Toggle>(*e.object, [](Toggle& t) { t.refreshVisuals(); });
-    forEachComponent<Dropdown>(*e.object, [](Dropdown& d) { d.refreshVisuals(); });
-  }
+  for (const Element& e : elements_)
+    forEachComponent<Selectable>(*e.object, [](Selectable& s) { s.refreshVisuals(); });
 }
 
 // ---- drawing ----
