@@ -15,7 +15,7 @@ namespace sky {
 // are not inside another canvas are drawn in `sortOrder` (higher on top), then in the
 // order they were created; inside a canvas, children draw over their parent and later
 // siblings over earlier ones.
-class Canvas : public Component {
+class Canvas final : public Component {
   SKY_COMPONENT(Canvas)
  public:
   int sortOrder = 0;
@@ -50,7 +50,7 @@ class Canvas : public Component {
 // under it); one that is not interactable keeps buttons, toggles, sliders and drop-downs
 // from reacting (plain pointer handlers, like the joystick, still get their events).
 // Alpha only fades: an invisible group that still blocks raycasts still gets touches.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
   SKY_COMPONENT(CanvasGroup)
  public:
   float alpha = 1;
@@ -82,7 +82,7 @@ GroupState effectiveGroup(const GameObject& object);
 // UiEventSystem applies it at the start of each frame, moving the local position by
 // (anchor - the parent placement's anchor) times the change of screen size, so nested
 // elements with the anchor of their parent just ride along.
-class RectPlacement : public Component {
+class RectPlacement final : public Component {
   SKY_COMPONENT(RectPlacement)
  public:
   Vec2 size = Vec2(100.0f, 100.0f);

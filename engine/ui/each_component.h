@@ -4,10 +4,22 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/game_object.h"
 
 namespace sky {
+
+// The component as a T, or null. A final T is told by its exact type, which costs far
+// less than dynamic_cast's walk of the component's bases when it is something else.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
 
 // Calls `visit(T&)` for each component of type T on `object` that is not destroyed, in
 // order. By index: a visit may attach components (those are visited too).
@@ -15,7 +27,7 @@ template <class T, class Visit>
 void forEachComponent(const GameObject& object, Visit&& visit) {
   const auto& all = object.components();
   for (size_t i = 0; i < all.size(); ++i)
-    if (auto* c = dynamic_cast<T*>(all[i].get()); c && !all[i]->isDestroyed()) visit(*c);
+    if (auto* c = componentAs<T>(all[i].get()); c && !all[i]->isDestroyed()) visit(*c);
 }
 
 }  // namespace sky

@@ -352,7 +352,7 @@ const UiDrawList& UiEventSystem::buildDrawList() {
     const Rect rect = uiRect(*e.object);
     for (auto& c : e.object->components()) {
       if (c->isDestroyed() || !c->enabled()) continue;
-      if (auto* image = dynamic_cast<Image*>(c.get())) {
+      if (auto* image = componentAs<Image>(c.get())) {
         glm::vec4 colour =
             image->colour * (image->sprite ? image->sprite->colour : glm::vec4(1.0f));
         colour.a *= e.group.alpha;
@@ -366,7 +366,7 @@ const UiDrawList& UiEventSystem::buildDrawList() {
         item.colour = colour;
         item.fillAmount = fill;
         item.radialFill = image->radialFill;
-      } else if (auto* text = dynamic_cast<Text*>(c.get()); text && !text->text.empty()) {
+      } else if (auto* text = componentAs<Text>(c.get()); text && !text->text.empty()) {
         const glm::vec4 colour = fade(text->colour, e.group.alpha);
         if (!(colour.a > 0)) continue;
         UiDrawItem& item = drawList_.add();

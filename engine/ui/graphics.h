@@ -33,7 +33,7 @@ struct FieldCodec<TextAlignment> {
   static std::string write(TextAlignment& a, const Json& j, RefContext*);
 };
 
-class Text : public Component {
+class Text final : public Component {
   SKY_COMPONENT(Text)
  public:
   std::string text;
@@ -45,7 +45,7 @@ class Text : public Component {
   void describe(Fields& f) override;
 };
 
-class Image : public Component {
+class Image final : public Component {
   SKY_COMPONENT(Image)
  public:
   std::shared_ptr<Sprite> sprite;  // nullptr: a plain quad of `colour`
