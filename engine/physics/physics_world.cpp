@@ -79,6 +79,21 @@ class DragWorld : public btDiscreteDynamicsWorld {
     }
     btDiscreteDynamicsWorld::integrateTransforms(dt);
   }
+  // Bullet works out every kinematic body's velocity from its last two poses each step. A
+  // body at rest that was not moved for this step would get zero again (a placement sets
+  // both poses): a standing crowd skips the sums.
+  void saveKinematicState(btScalar dt) override {
+    const long step = owner_->stepCount();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* rb = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!rb || !rb->isKinematicObject() || rb->getActivationState() == ISLAND_SLEEPING) continue;
+      const auto* b = bodyOf(rb);
+      if (b && b->movedAt < step && rb->getLinearVelocity().isZero() &&
+          rb->getAngularVelocity().isZero())
+        continue;
+      rb->saveKinematicState(dt);
+    }
+  }
 
  private:
   PhysicsWorld* owner_;

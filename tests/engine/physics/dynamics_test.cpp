@@ -181,6 +181,15 @@ TEST(MovePosition, KinematicBodyArrivesInTheNextStepWithTheMovesVelocity) {
   expectVec(world.velocity(id), Vec3(0.2f / kDt, 0, 0), 1e-3f);
   world.step(kDt);  // no move: at rest again
   expectVec(world.velocity(id), Vec3(0.0f), 1e-6f);
+  // Standing a while, then placed elsewhere (no velocity), then moved from there.
+  for (int i = 0; i < 3; ++i) world.step(kDt);
+  world.setPose(id, Vec3(5, 1, 0), Quat(1, 0, 0, 0));
+  world.step(kDt);
+  world.step(kDt);
+  expectVec(world.velocity(id), Vec3(0.0f), 1e-6f);
+  world.movePosition(id, Vec3(5, 1, 0.1f));
+  world.step(kDt);
+  expectVec(world.velocity(id), Vec3(0, 0, 0.1f / kDt), 1e-3f);
 }
 
 TEST(MovePosition, KinematicBodyPushesADynamicOne) {
