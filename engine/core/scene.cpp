@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/fields_io.h"
+#include "engine/core/walk_ahead.h"
 
 namespace sky {
 
@@ -280,12 +281,9 @@ void Scene::addToLists(Component& c) {
 // the step may create components (they are appended and wait for their first run).
 template <class Call>
 void Scene::runList(int list, Call call) {
-  const std::vector<Component*>& l = lists_[list];
-  const size_t n = l.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = l[i];
+  forEachAhead(lists_[list], [&call](Component* c) {
     if (c && c->firstRunDone_ && c->enabledNotified_) call(*c);
-  }
+  });
 }
 
 void Scene::runPhysicsStepCallbacks() {

@@ -9,6 +9,7 @@
 
 #include "engine/core/content_file.h"
 #include "engine/core/engine.h"
+#include "engine/core/walk_ahead.h"
 #include "engine/nav/nav_components.h"
 
 namespace sky {
@@ -244,7 +245,7 @@ void NavSystem::beginFrame() {
   if (!triedBuild_ && (surfaceSeen_ || !agents_.empty())) build();
   if (!crowd_) return;
   const float dt = scene_.engine().time.deltaTime;
-  for (NavMeshAgent* a : agents_) a->pushChanges();
+  forEachAhead(agents_, [](NavMeshAgent* a) { a->pushChanges(); });
   glm::vec3 focus;
   auto* source = scene_.engine().find<NavDetailFocus>();
   if (source && source->focus(scene_, focus))
@@ -252,7 +253,7 @@ void NavSystem::beginFrame() {
   else
     crowd_->clearDetailFocus();
   crowd_->update(dt);
-  for (NavMeshAgent* a : agents_) a->pullMotion(dt);
+  forEachAhead(agents_, [dt](NavMeshAgent* a) { a->pullMotion(dt); });
 }
 
 }  // namespace sky

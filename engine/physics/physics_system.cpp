@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/walk_ahead.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 
@@ -362,7 +363,7 @@ void PhysicsSystem::syncBody(Rigidbody& r) {
 }
 
 void PhysicsSystem::syncTransforms() {
-  for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
+  forEachAhead(bodies_, [this](Rigidbody* r) { syncBody(*r); });
   for (size_t i = 0; i < statics_.size(); ++i) {
     Collider& c = *statics_[i];
     syncCollider(c, false);
@@ -376,16 +377,16 @@ void PhysicsSystem::syncTransforms() {
 
 // Bodies the step moved put their pose into their transforms.
 void PhysicsSystem::writeBack() {
-  for (Rigidbody* r : bodies_) {
+  forEachAhead(bodies_, [this](Rigidbody* r) {
     const bool moved = r->isKinematic_ ? r->moved_ : world_.isAwake(r->body_);
     r->moved_ = false;
-    if (!moved) continue;
+    if (!moved) return;
     Transform& t = r->transform();
     t.setPositionAndRotation(world_.position(r->body_), world_.rotation(r->body_));
     r->syncedPosition_ = t.position();  // as the transform holds it, to compare exactly later
     r->syncedRotation_ = t.rotation();
     r->syncedStamp_ = t.changeStamp();
-  }
+  });
 }
 
 void PhysicsSystem::syncForQuery() {

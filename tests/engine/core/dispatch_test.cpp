@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/fields_io.h"
 #include "engine/core/game_object.h"
+#include "engine/core/walk_ahead.h"
 
 namespace sky {
 namespace {
@@ -67,6 +68,33 @@ TEST(Dispatch, StepsComeFromTheTypeAndObjectsKnowWhatTheirComponentsHear) {
   for (int i = 0; i < 3; ++i) engine.stepFrame(0.02);
   EXPECT_EQ(byType->frames, 3);  // the first frame runs first runs, then frames
   EXPECT_EQ(byName->afters, 3);
+  engine.unloadScene();
+}
+
+// Systems walk their lists with forEachAhead, which reads items ahead of the one visited:
+// a visit that appends must not see the new items, one that shortens the list must stop
+// the walk at its new end.
+TEST(Dispatch, WalkAheadVisitsTheItemsThereWereAndStopsWhenTheListShrinks) {
+  Log log;
+  Engine engine(log);
+  engine.switchScene(engine.createScene("s"));
+  std::vector<Component*> items;
+  for (int i = 0; i < 20; ++i)
+    items.push_back(engine.scene().createObject("g")->addComponent<Nothing>());
+  items[3] = nullptr;
+  std::vector<Component*> seen;
+  forEachAhead(items, [&](Component* c) {
+    seen.push_back(c);
+    if (seen.size() == 2) items.push_back(items[0]);  // waits for the next walk
+  });
+  EXPECT_EQ(seen.size(), 20u);
+  EXPECT_EQ(seen[3], nullptr);
+  seen.clear();
+  forEachAhead(items, [&](Component* c) {
+    seen.push_back(c);
+    if (seen.size() == 5) items.resize(7);
+  });
+  EXPECT_EQ(seen.size(), 7u);
   engine.unloadScene();
 }
 
