@@ -62,35 +62,78 @@ void PhysicsWorld::collectContacts() {
     c.manifold = m;
     candidates_.push_back(c);
   }
-  std::sort(candidates_.begin(), candidates_.end(),
+
+  // Most candidates touched after the last step too. Those are found in touching_ by hash
+  // and only the others, usually few, are sorted; the walk below then meets every key in
+  // order, as one sort of all candidates would, at a fraction of its cost.
+  indexKeys(touching_, touchingIndex_);
+  stillTouching_.assign(touching_.size(), 0);
+  fresh_.clear();
+  for (const Candidate& c : candidates_) {
+    if (const int t = findKey(touching_, touchingIndex_, c.key); t >= 0)
+      stillTouching_[t] = 1;
+    else
+      fresh_.push_back(c);
+  }
+  std::sort(fresh_.begin(), fresh_.end(),
             [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
 
-  // Merge the sorted candidates with the sorted pairs of the last step.
   nextTouching_.clear();
   size_t t = 0;
-  for (size_t i = 0; i < candidates_.size();) {
-    const PairKey key = candidates_[i].key;
+  auto passTouching = [&](size_t upTo) {  // touching_[t, upTo): kept, or ended
+    for (; t < upTo; ++t)
+      if (stillTouching_[t])
+        nextTouching_.push_back(touching_[t]);
+      else
+        endOrKeep(touching_[t]);
+  };
+  for (size_t i = 0; i < fresh_.size();) {
+    const PairKey key = fresh_[i].key;
     bool penetrating = false;
-    size_t first = i;
-    for (; i < candidates_.size() && candidates_[i].key == key; ++i)
-      penetrating = penetrating || candidates_[i].penetrating;
-    for (; t < touching_.size() && touching_[t] < key; ++t) endOrKeep(touching_[t]);
-    const bool wasTouching = t < touching_.size() && touching_[t] == key;
-    if (wasTouching) ++t;
-    if (wasTouching) {
-      nextTouching_.push_back(key);
-    } else if (penetrating) {
-      nextTouching_.push_back(key);
-      if (key.trigger) {
-        if (body(key.a).hearsEnters || body(key.b).hearsEnters)
-          events_.push_back(
-              {ContactKind::TriggerEnter, refOf(key.a, key.shapeA), refOf(key.b, key.shapeB)});
-      } else
-        addCollisionEnter(candidates_[first]);
+    const size_t first = i;
+    for (; i < fresh_.size() && fresh_[i].key == key; ++i)
+      penetrating = penetrating || fresh_[i].penetrating;
+    passTouching(static_cast<size_t>(
+        std::lower_bound(touching_.begin() + static_cast<std::ptrdiff_t>(t), touching_.end(), key) -
+        touching_.begin()));
+    if (!penetrating) continue;
+    nextTouching_.push_back(key);
+    if (key.trigger) {
+      if (body(key.a).hearsEnters || body(key.b).hearsEnters)
+        events_.push_back(
+            {ContactKind::TriggerEnter, refOf(key.a, key.shapeA), refOf(key.b, key.shapeB)});
+    } else {
+      addCollisionEnter(fresh_[first]);
     }
   }
-  for (; t < touching_.size(); ++t) endOrKeep(touching_[t]);
+  passTouching(touching_.size());
   touching_.swap(nextTouching_);
+}
+
+size_t PhysicsWorld::hashKey(const PairKey& k) {
+  uint64_t h = (uint64_t{k.a} << 32 | k.b) * 0x9E3779B97F4A7C15ull;
+  h ^= (uint64_t{k.shapeA} << 24 | uint64_t{k.shapeB} << 8 | k.trigger) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+// An open-addressed table of positions in `keys`, at most half full.
+void PhysicsWorld::indexKeys(const std::vector<PairKey>& keys, std::vector<int32_t>& index) {
+  size_t size = 16;
+  while (size < 2 * keys.size()) size *= 2;
+  index.assign(size, -1);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    size_t slot = hashKey(keys[i]) & (size - 1);
+    while (index[slot] >= 0) slot = (slot + 1) & (size - 1);
+    index[slot] = static_cast<int32_t>(i);
+  }
+}
+
+int PhysicsWorld::findKey(const std::vector<PairKey>& keys, const std::vector<int32_t>& index,
+                          const PairKey& key) {
+  const size_t mask = index.size() - 1;
+  for (size_t slot = hashKey(key) & mask; index[slot] >= 0; slot = (slot + 1) & mask)
+    if (keys[static_cast<size_t>(index[slot])] == key) return index[slot];
+  return -1;
 }
 
 // A pair of the last step that no candidate of this step matched: kept, or ended (with

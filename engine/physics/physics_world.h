@@ -241,6 +241,15 @@ class PhysicsWorld {
   std::vector<PairKey> nextTouching_;
   std::vector<Candidate> candidates_;
   void addCollisionEnter(const Candidate& c);
+  // collectContacts' own: touching_ by key, which of it this step's candidates matched,
+  // and the candidates of pairs that did not touch after the last step.
+  static size_t hashKey(const PairKey& k);
+  static void indexKeys(const std::vector<PairKey>& keys, std::vector<int32_t>& index);
+  static int findKey(const std::vector<PairKey>& keys, const std::vector<int32_t>& index,
+                     const PairKey& key);
+  std::vector<int32_t> touchingIndex_;
+  std::vector<uint8_t> stillTouching_;
+  std::vector<Candidate> fresh_;
 
   // The broadphase nodes a nearest-hit ray has yet to look into, a stack with the nearer
   // on top (physics_queries.cpp); kept so a ray allocates nothing once it has grown.

@@ -2,6 +2,11 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
 #include "engine/math/rotation.h"
 #include "tests/engine/physics/world_helpers.h"
 
@@ -74,6 +79,57 @@ TEST_F(TriggerCrossing, SendsOneEnterAndOneExit) {
   EXPECT_LE(seen[1].step, 68);
   // The trigger pushed nothing.
   expectVec(world.velocity(ball), Vec3(5, 0, 0), 1e-5f);
+}
+
+// A crowd crossing a row of triggers, most pairs carried over from step to step and a
+// few starting or ending: each step's events come in the order of their pairs (lower body
+// slot first, then shapes), each pair alternates enter and exit, and the pairs inside at
+// the end are those whose shapes overlap.
+TEST(TriggerCrowd, EventsComeInPairOrderAndEachPairAlternates) {
+  EventWorld w;
+  std::vector<BodyId> boxes, balls;
+  for (int i = 0; i < 5; ++i)
+    boxes.push_back(w.world.addBody(staticTrigger(Vec3(i * 4.0f, 0, 0), ShapeDesc::box(Vec3(1)))));
+  for (int i = 0; i < 40; ++i) {
+    BodyDesc d = dynamicBody(Vec3(-3.0f - 0.3f * i, 0, (i % 5) * 0.4f - 0.8f),
+                             ShapeDesc::sphere(0.4f).trigger());
+    d.motion = Motion::Kinematic;
+    balls.push_back(w.world.addBody(d));
+  }
+  using Pair = std::tuple<uint32_t, uint32_t, int, int>;
+  std::map<Pair, bool> inside;
+  size_t events = 0;
+  w.run(150, [&] {
+    for (size_t i = 0; i < balls.size(); ++i)
+      if ((w.steps + static_cast<int>(i)) % 7 != 0)  // some stand still now and then
+        w.world.movePosition(balls[i], w.world.position(balls[i]) + Vec3(0.15f, 0, 0));
+  });
+  int lastStep = -1;
+  Pair last{};
+  for (const Recorded& r : w.seen) {
+    const Pair p{r.event.a.body.slot, r.event.b.body.slot, r.event.a.shape, r.event.b.shape};
+    if (r.step == lastStep) {
+      EXPECT_LT(last, p) << "step " << r.step;
+    }
+    lastStep = r.step;
+    last = p;
+    const bool enters = r.event.kind == ContactKind::TriggerEnter;
+    ASSERT_TRUE(enters || r.event.kind == ContactKind::TriggerExit);
+    EXPECT_NE(inside[p], enters) << "a pair entered or left twice, step " << r.step;
+    inside[p] = enters;
+    ++events;
+  }
+  EXPECT_GT(events, 200u);  // every ball crossed several boxes
+  for (BodyId ball : balls)
+    for (BodyId box : boxes) {
+      const Vec3 c = w.world.position(ball), b = w.world.position(box);
+      const bool overlaps = std::abs(c.x - b.x) < 1.4f && std::abs(c.z - b.z) < 1.4f;
+      const Pair p{std::min(ball.slot, box.slot), std::max(ball.slot, box.slot), 0, 0};
+      const bool near = std::abs(c.x - b.x) > 1.35f && std::abs(c.x - b.x) < 1.45f;
+      if (!near) {
+        EXPECT_EQ(inside[p], overlaps) << "ball at x " << c.x << ", box at " << b.x;
+      }
+    }
 }
 
 // Who hears the pair decides what is told: nobody hearing enters gets no enter event,
