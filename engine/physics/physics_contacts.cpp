@@ -63,19 +63,24 @@ void PhysicsWorld::collectContacts() {
     candidates_.push_back(c);
   }
 
-  // Most candidates touched after the last step too. Those are found in touching_ by hash
-  // and only the others, usually few, are sorted; the walk below then meets every key in
-  // order, as one sort of all candidates would, at a fraction of its cost.
-  indexKeys(touching_, touchingIndex_);
+  // When many pairs were stirred (a crowd on the move), most candidates touched after the
+  // last step too. Those are found in touching_ by hash and only the others, usually few,
+  // are sorted. Few candidates (a crowd standing) are simply sorted. Either way the walk
+  // below meets every key in order, as one sort of all candidates would.
   stillTouching_.assign(touching_.size(), 0);
-  fresh_.clear();
-  for (const Candidate& c : candidates_) {
-    if (const int t = findKey(touching_, touchingIndex_, c.key); t >= 0)
-      stillTouching_[t] = 1;
-    else
-      fresh_.push_back(c);
+  const bool byHash = candidates_.size() >= 64 && candidates_.size() * 4 >= touching_.size();
+  if (byHash) {
+    indexKeys(touching_, touchingIndex_);
+    fresh_.clear();
+    for (const Candidate& c : candidates_) {
+      if (const int t = findKey(touching_, touchingIndex_, c.key); t >= 0)
+        stillTouching_[t] = 1;
+      else
+        fresh_.push_back(c);
+    }
   }
-  std::sort(fresh_.begin(), fresh_.end(),
+  std::vector<Candidate>& pending = byHash ? fresh_ : candidates_;
+  std::sort(pending.begin(), pending.end(),
             [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
 
   nextTouching_.clear();
@@ -87,15 +92,20 @@ void PhysicsWorld::collectContacts() {
       else
         endOrKeep(touching_[t]);
   };
-  for (size_t i = 0; i < fresh_.size();) {
-    const PairKey key = fresh_[i].key;
+  for (size_t i = 0; i < pending.size();) {
+    const PairKey key = pending[i].key;
     bool penetrating = false;
     const size_t first = i;
-    for (; i < fresh_.size() && fresh_[i].key == key; ++i)
-      penetrating = penetrating || fresh_[i].penetrating;
+    for (; i < pending.size() && pending[i].key == key; ++i)
+      penetrating = penetrating || pending[i].penetrating;
     passTouching(static_cast<size_t>(
         std::lower_bound(touching_.begin() + static_cast<std::ptrdiff_t>(t), touching_.end(), key) -
         touching_.begin()));
+    if (t < touching_.size() && touching_[t] == key) {  // touched before: goes on touching
+      nextTouching_.push_back(key);
+      ++t;
+      continue;
+    }
     if (!penetrating) continue;
     nextTouching_.push_back(key);
     if (key.trigger) {
@@ -103,7 +113,7 @@ void PhysicsWorld::collectContacts() {
         events_.push_back(
             {ContactKind::TriggerEnter, refOf(key.a, key.shapeA), refOf(key.b, key.shapeB)});
     } else {
-      addCollisionEnter(fresh_[first]);
+      addCollisionEnter(pending[first]);
     }
   }
   passTouching(touching_.size());

@@ -82,16 +82,17 @@ TEST_F(TriggerCrossing, SendsOneEnterAndOneExit) {
 }
 
 // A crowd crossing a row of triggers, most pairs carried over from step to step and a
-// few starting or ending: each step's events come in the order of their pairs (lower body
-// slot first, then shapes), each pair alternates enter and exit, and the pairs inside at
-// the end are those whose shapes overlap.
+// few starting or ending (first a few pairs at a time, then hundreds: both ways of
+// matching them to the last step's are used). Each step's events come in the order of
+// their pairs (lower body slot first, then shapes), each pair alternates enter and exit,
+// and the pairs inside at the end are those whose shapes overlap.
 TEST(TriggerCrowd, EventsComeInPairOrderAndEachPairAlternates) {
   EventWorld w;
   std::vector<BodyId> boxes, balls;
   for (int i = 0; i < 5; ++i)
     boxes.push_back(w.world.addBody(staticTrigger(Vec3(i * 4.0f, 0, 0), ShapeDesc::box(Vec3(1)))));
-  for (int i = 0; i < 40; ++i) {
-    BodyDesc d = dynamicBody(Vec3(-3.0f - 0.3f * i, 0, (i % 5) * 0.4f - 0.8f),
+  for (int i = 0; i < 200; ++i) {
+    BodyDesc d = dynamicBody(Vec3(-3.0f - 0.06f * i, 0, (i % 5) * 0.4f - 0.8f),
                              ShapeDesc::sphere(0.4f).trigger());
     d.motion = Motion::Kinematic;
     balls.push_back(w.world.addBody(d));
@@ -119,7 +120,7 @@ TEST(TriggerCrowd, EventsComeInPairOrderAndEachPairAlternates) {
     inside[p] = enters;
     ++events;
   }
-  EXPECT_GT(events, 200u);  // every ball crossed several boxes
+  EXPECT_GT(events, 1000u);  // every ball crossed several boxes
   for (BodyId ball : balls)
     for (BodyId box : boxes) {
       const Vec3 c = w.world.position(ball), b = w.world.position(box);
