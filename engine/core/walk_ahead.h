@@ -19,8 +19,9 @@ template <class C, class Visit>
 void forEachAhead(const std::vector<C*>& items, Visit&& visit) {
   constexpr size_t kAhead = 4;
   const size_t count = items.size();
-  for (size_t i = 0; i < count && i < items.size(); ++i) {
+  for (size_t i = 0;; ++i) {
     const size_t n = std::min(count, items.size());
+    if (i >= n) break;
     if (i + 2 * kAhead < n && items[i + 2 * kAhead]) __builtin_prefetch(items[i + 2 * kAhead]);
     if (i + kAhead < n && items[i + kAhead]) {
       const char* t = reinterpret_cast<const char*>(&items[i + kAhead]->gameObject().transform());

@@ -70,10 +70,10 @@ void PhysicsWorld::collectContacts() {
   stillTouching_.assign(touching_.size(), 0);
   const bool byHash = candidates_.size() >= 64 && candidates_.size() * 4 >= touching_.size();
   if (byHash) {
-    indexKeys(touching_, touchingIndex_);
+    indexTouching();
     fresh_.clear();
     for (const Candidate& c : candidates_) {
-      if (const int t = findKey(touching_, touchingIndex_, c.key); t >= 0)
+      if (const int t = findTouching(c.key); t >= 0)
         stillTouching_[t] = 1;
       else
         fresh_.push_back(c);
@@ -126,23 +126,22 @@ size_t PhysicsWorld::hashKey(const PairKey& k) {
   return static_cast<size_t>(h ^ (h >> 29));
 }
 
-// An open-addressed table of positions in `keys`, at most half full.
-void PhysicsWorld::indexKeys(const std::vector<PairKey>& keys, std::vector<int32_t>& index) {
+// touchingIndex_: an open-addressed table of positions in touching_, at most half full.
+void PhysicsWorld::indexTouching() {
   size_t size = 16;
-  while (size < 2 * keys.size()) size *= 2;
-  index.assign(size, -1);
-  for (size_t i = 0; i < keys.size(); ++i) {
-    size_t slot = hashKey(keys[i]) & (size - 1);
-    while (index[slot] >= 0) slot = (slot + 1) & (size - 1);
-    index[slot] = static_cast<int32_t>(i);
+  while (size < 2 * touching_.size()) size *= 2;
+  touchingIndex_.assign(size, -1);
+  for (size_t i = 0; i < touching_.size(); ++i) {
+    size_t slot = hashKey(touching_[i]) & (size - 1);
+    while (touchingIndex_[slot] >= 0) slot = (slot + 1) & (size - 1);
+    touchingIndex_[slot] = static_cast<int32_t>(i);
   }
 }
 
-int PhysicsWorld::findKey(const std::vector<PairKey>& keys, const std::vector<int32_t>& index,
-                          const PairKey& key) {
-  const size_t mask = index.size() - 1;
-  for (size_t slot = hashKey(key) & mask; index[slot] >= 0; slot = (slot + 1) & mask)
-    if (keys[static_cast<size_t>(index[slot])] == key) return index[slot];
+int PhysicsWorld::findTouching(const PairKey& key) const {
+  const size_t mask = touchingIndex_.size() - 1;
+  for (size_t slot = hashKey(key) & mask; touchingIndex_[slot] >= 0; slot = (slot + 1) & mask)
+    if (touching_[static_cast<size_t>(touchingIndex_[slot])] == key) return touchingIndex_[slot];
   return -1;
 }
 

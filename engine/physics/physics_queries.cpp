@@ -143,17 +143,18 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, BodyH
     inverse[k] = delta[k] == 0 ? BT_LARGE_FLOAT : 1 / delta[k];
     signs[k] = inverse[k] < 0;
   }
-  // The fraction of the ray where it enters the node's bounds, if it does before `limit`.
-  auto entry = [&](const btDbvtNode* n, btScalar limit, btScalar& at) {
+  // The fraction of the ray where it enters the node's bounds, if it does before the
+  // nearest hit so far.
+  auto entry = [&](const btDbvtNode* n, btScalar& at) {
     const btVector3 bounds[2] = {n->volume.Mins(), n->volume.Maxs()};
-    return btRayAabb2(from, inverse, signs, bounds, at, 0, limit);
+    return btRayAabb2(from, inverse, signs, bounds, at, 0, cb.m_closestHitFraction);
   };
   // Onto the stack, those of two nodes the ray enters before its nearest hit so far, the
   // nearer on top to be walked first.
   auto pushNearerLast = [&](const btDbvtNode* a, const btDbvtNode* b) {
     btScalar atA = 0, atB = 0;
-    const bool inA = a && entry(a, cb.m_closestHitFraction, atA);
-    const bool inB = b && entry(b, cb.m_closestHitFraction, atB);
+    const bool inA = a && entry(a, atA);
+    const bool inB = b && entry(b, atB);
     if (inA && inB && atA < atB) {
       rayFront_.push_back({atB, b});
       rayFront_.push_back({atA, a});

@@ -244,9 +244,8 @@ class PhysicsWorld {
   // collectContacts' own: touching_ by key, which of it this step's candidates matched,
   // and the candidates of pairs that did not touch after the last step.
   static size_t hashKey(const PairKey& k);
-  static void indexKeys(const std::vector<PairKey>& keys, std::vector<int32_t>& index);
-  static int findKey(const std::vector<PairKey>& keys, const std::vector<int32_t>& index,
-                     const PairKey& key);
+  void indexTouching();
+  int findTouching(const PairKey& key) const;  // its position in touching_, or -1
   std::vector<int32_t> touchingIndex_;
   std::vector<uint8_t> stillTouching_;
   std::vector<Candidate> fresh_;
