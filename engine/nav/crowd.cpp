@@ -117,6 +117,7 @@ bool Crowd::placeInDetour(Slot& s, const glm::vec3& position) {
   s.appliedMaxSpeed = s.params.speed;
   s.appliedIdle = idle;
   s.appliedFar = far;
+  refresh(s);
   return s.detour >= 0;
 }
 
@@ -154,10 +155,9 @@ bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
   Slot* s = find(id);
   if (!s || s->detour < 0 || !finite(destination)) return false;
   // The same point again (a patrol asks every frame): nothing to snap, nothing to plan.
-  if (s->hasDestination && destination == s->requested) {
-    const unsigned char state = crowd_->getAgent(s->detour)->targetState;
-    if (state != DT_CROWDAGENT_TARGET_FAILED && state != DT_CROWDAGENT_TARGET_NONE) return true;
-  }
+  if (s->hasDestination && destination == s->requested &&
+      s->targetState != DT_CROWDAGENT_TARGET_FAILED && s->targetState != DT_CROWDAGENT_TARGET_NONE)
+    return true;
   const NavPoint near = mesh_.nearestPoint(destination, searchExtents_);
   if (!near.valid()) return false;
   const glm::vec3 target = near.position;
@@ -180,6 +180,7 @@ bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
       s->destination = target;
       s->destinationPoly = ref;
       s->requested = destination;
+      refresh(*s);
       return true;
     }
   }
@@ -188,6 +189,7 @@ bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
   s->destination = target;
   s->destinationPoly = ref;
   s->requested = destination;
+  refresh(*s);
   return true;
 }
 
@@ -197,6 +199,7 @@ void Crowd::clearDestination(AgentId id) {
   s->hasDestination = false;
   s->lastRemaining = 0.0f;
   if (s->detour >= 0) crowd_->resetMoveTarget(s->detour);
+  refresh(*s);
 }
 
 bool Crowd::hasDestination(AgentId id) const {
@@ -212,8 +215,7 @@ glm::vec3 Crowd::destination(AgentId id) const {
 
 bool Crowd::pathPending(AgentId id) const {
   const Slot* s = find(id);
-  return s && s->detour >= 0 && s->hasDestination &&
-         pending(crowd_->getAgent(s->detour)->targetState);
+  return s && s->detour >= 0 && s->hasDestination && pending(s->targetState);
 }
 
 void Crowd::applyParams(Slot& s, float maxSpeed, bool idle, bool far) {
@@ -232,9 +234,8 @@ void Crowd::setDetailFocus(const glm::vec3& point, float distance) {
 
 bool Crowd::farFromFocus(const Slot& s) const {
   if (!hasFocus_) return false;
-  const glm::vec3 at = s.detour >= 0 ? vec(crowd_->getAgent(s.detour)->npos) : s.position;
   const float reach = detailDistance_ + (s.appliedFar ? 0.0f : kDetailHysteresis);
-  return dtVdistSqr(raw(at), raw(focus_)) > reach * reach;
+  return dtVdistSqr(raw(s.position), raw(focus_)) > reach * reach;
 }
 
 void Crowd::setSpeed(AgentId id, float speed) {
@@ -277,26 +278,38 @@ float Crowd::computeRemaining(const Slot& s) const {
   return sum + dtVdist(from, ag->corridor.getTarget());
 }
 
+void Crowd::refresh(Slot& s) {
+  s.remaining = computeRemaining(s);
+  if (s.detour < 0) {
+    s.velocity = glm::vec3(0.0f);
+    s.onMesh = false;
+    return;
+  }
+  const dtCrowdAgent* ag = crowd_->getAgent(s.detour);
+  s.position = vec(ag->npos);
+  s.velocity = vec(ag->vel);
+  s.targetState = ag->targetState;
+  s.onMesh = ag->state != DT_CROWDAGENT_STATE_INVALID;
+}
+
 float Crowd::remainingDistance(AgentId id) const {
   const Slot* s = find(id);
-  return s ? computeRemaining(*s) : 0.0f;
+  return s ? s->remaining : 0.0f;
 }
 
 glm::vec3 Crowd::position(AgentId id) const {
   const Slot* s = find(id);
-  if (!s) return glm::vec3(0.0f);
-  return s->detour >= 0 ? vec(crowd_->getAgent(s->detour)->npos) : s->position;
+  return s ? s->position : glm::vec3(0.0f);
 }
 
 glm::vec3 Crowd::velocity(AgentId id) const {
   const Slot* s = find(id);
-  if (!s || s->detour < 0) return glm::vec3(0.0f);
-  return vec(crowd_->getAgent(s->detour)->vel);
+  return s ? s->velocity : glm::vec3(0.0f);
 }
 
 bool Crowd::onMesh(AgentId id) const {
   const Slot* s = find(id);
-  return s && s->detour >= 0 && crowd_->getAgent(s->detour)->state != DT_CROWDAGENT_STATE_INVALID;
+  return s && s->onMesh;
 }
 
 void Crowd::setEnabled(AgentId id, bool enabled) {
@@ -304,10 +317,10 @@ void Crowd::setEnabled(AgentId id, bool enabled) {
   if (!s || s->enabled == enabled) return;
   s->enabled = enabled;
   if (!enabled) {
-    s->lastRemaining = computeRemaining(*s);
-    s->position = vec(crowd_->getAgent(s->detour)->npos);
+    s->lastRemaining = s->remaining;
     crowd_->removeAgent(s->detour);
     s->detour = -1;
+    refresh(*s);
   } else {
     s->hasDestination = false;
     s->lastRemaining = 0.0f;
@@ -329,8 +342,10 @@ bool Crowd::warp(AgentId id, const glm::vec3& position) {
   if (s->detour < 0) return true;  // placed there when enabled again
   crowd_->removeAgent(s->detour);
   placeInDetour(*s, s->position);
-  if (s->hasDestination)
+  if (s->hasDestination) {
     crowd_->requestMoveTarget(s->detour, s->destinationPoly, raw(s->destination));
+    refresh(*s);
+  }
   return true;
 }
 
@@ -342,7 +357,7 @@ void Crowd::update(float dt) {
     if (!s.used || s.detour < 0) continue;
     float maxSpeed = s.params.speed;
     if (s.hasDestination) {
-      const float r = computeRemaining(s);
+      const float r = s.remaining;
       if (std::isfinite(r)) {
         const float stop = s.params.stoppingDistance;
         const float d = r - std::max(0.0f, stop - kArrivalMargin);
@@ -353,12 +368,27 @@ void Crowd::update(float dt) {
     }
     // Idle once it has nowhere to go and has come to rest; busy again at once when sent.
     const bool idle = (!s.hasDestination || maxSpeed == 0.0f) &&
-                      (s.appliedIdle || dtVlenSqr(crowd_->getAgent(s.detour)->vel) < 1e-4f);
+                      (s.appliedIdle || dtVlenSqr(raw(s.velocity)) < 1e-4f);
     const bool far = farFromFocus(s);
     if (maxSpeed != s.appliedMaxSpeed || idle != s.appliedIdle || far != s.appliedFar)
       applyParams(s, maxSpeed, idle, far);
   }
   crowd_->update(dt, nullptr);
+  // One walk over Detour's agents copies out what the game reads; the next slot's agent is
+  // asked for ahead, since thousands of them do not stay in the cache.
+  constexpr size_t kAhead = 4;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (i + kAhead < slots_.size() && slots_[i + kAhead].detour >= 0) {
+      const dtCrowdAgent* next = crowd_->getAgent(slots_[i + kAhead].detour);
+      __builtin_prefetch(next->corridor.getTarget());
+      __builtin_prefetch(next->npos);
+      __builtin_prefetch(next->vel);
+      __builtin_prefetch(next->cornerVerts);
+      __builtin_prefetch(&next->targetState);
+    }
+    Slot& s = slots_[i];
+    if (s.used && s.detour >= 0) refresh(s);
+  }
 }
 
 }  // namespace sky

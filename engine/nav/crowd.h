@@ -111,7 +111,14 @@ class Crowd {
     bool enabled = false;
     int detour = -1;  // index in dtCrowd; -1 while disabled
     AgentParams params;
-    glm::vec3 position{0.0f};  // kept for disabled agents
+    // What the game reads, copied from Detour's agent after each step and after every
+    // call that changes the agent (refresh): Detour's agents are some 600 bytes each, and
+    // with thousands of them every read after the step would wait for memory again.
+    glm::vec3 position{0.0f};  // also where a disabled agent stands
+    glm::vec3 velocity{0.0f};
+    float remaining = 0.0f;  // computeRemaining
+    unsigned char targetState = 0;
+    bool onMesh = false;
     bool hasDestination = false;
     glm::vec3 destination{0.0f};  // on the mesh
     glm::vec3 requested{0.0f};    // as asked for, before snapping
@@ -128,6 +135,7 @@ class Crowd {
   void applyParams(Slot& slot, float maxSpeed, bool idle, bool far);
   bool farFromFocus(const Slot& slot) const;
   float computeRemaining(const Slot& slot) const;
+  void refresh(Slot& slot);
 
   const NavMesh& mesh_;
   dtCrowd* crowd_ = nullptr;
