@@ -48,10 +48,11 @@ void Enemy_Attack::onFrame() {
     Init();
     return;
   }
-  const Enemy_Health* self = enemyHealth.get();
+  // Most of a crowd is not chasing: that is asked first, so their health is not read.
   const Enemy_AI* ai = enemyAI.get();
-  if (self && self->currentHealth > 0 && ai && ai->isChasing && target->currentHealth > 0 &&
-      ai->isPlayerInRange())
+  if (!ai || !ai->isChasing) return;
+  const Enemy_Health* self = enemyHealth.get();
+  if (self && self->currentHealth > 0 && target->currentHealth > 0 && ai->isPlayerInRange())
     CheckingForAttack();
 }
 
