@@ -25,6 +25,20 @@ constexpr int kQueryNodes = 512;
 // An agent past the detail distance turns cheap only this much farther out, so one
 // walking along the border does not switch every frame.
 constexpr float kDetailHysteresis = 5.0f;
+// Parking: an agent idle this many steps in a row, clear of every other agent by this much
+// and farther than its wake distance from every agent on the move, leaves Detour. The wake
+// distance of an agent on the move is the range in which Detour looks for neighbours (the
+// near one, whatever its detail) and a margin; the grid's cells are this wide.
+constexpr uint16_t kParkSteps = 25;
+constexpr float kParkClearance = 0.1f;
+constexpr float kWakeMargin = 1.5f;
+constexpr float kParkCell = 8.0f;
+constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
+
+float wakeDistance(const AgentParams& p) { return p.radius * 12.0f + kWakeMargin; }
+int cellCoord(float v) {
+  return static_cast<int>(std::clamp(std::floor(v / kParkCell), -1e6f, 1e6f));
+}
 
 const float* raw(const glm::vec3& v) { return &v.x; }
 glm::vec3 vec(const float* f) { return {f[0], f[1], f[2]}; }
@@ -70,7 +84,13 @@ const AgentParams kNoParams{};
 }  // namespace
 
 Crowd::Crowd(const NavMesh& mesh, int capacity, float maxAgentRadius)
-    : mesh_(mesh), slots_(static_cast<size_t>(std::max(1, capacity))) {
+    : mesh_(mesh),
+      slots_(static_cast<size_t>(std::max(1, capacity))),
+      detourToSlot_(slots_.size(), kNoSlot),
+      cellNext_(slots_.size(), kNoSlot) {
+  size_t cells = 16;
+  while (cells < 2 * slots_.size()) cells *= 2;
+  cellHead_.assign(cells, kNoSlot);
   crowd_ = dtAllocCrowd();
   crowd_->init(capacity, maxAgentRadius, mesh.detour());
   // One avoidance setting for everyone: Detour's "medium" sampling, a fair price for
@@ -114,6 +134,8 @@ bool Crowd::placeInDetour(Slot& s, const glm::vec3& position) {
   const bool far = farFromFocus(s);
   const dtCrowdAgentParams p = toDetour(s.params, s.params.speed, idle, far);
   s.detour = crowd_->addAgent(raw(at), &p);
+  if (s.detour >= 0)
+    detourToSlot_[static_cast<size_t>(s.detour)] = static_cast<uint32_t>(&s - slots_.data());
   s.appliedMaxSpeed = s.params.speed;
   s.appliedIdle = idle;
   s.appliedFar = far;
@@ -130,6 +152,8 @@ AgentId Crowd::add(const glm::vec3& position, const AgentParams& params) {
   s.enabled = true;
   s.hasDestination = false;
   s.lastRemaining = 0.0f;
+  s.parked = false;
+  s.idleSteps = 0;
   s.position = finite(position) ? position : glm::vec3(0.0f);
   if (!placeInDetour(s, s.position)) {
     s.used = false;
@@ -145,6 +169,7 @@ void Crowd::remove(AgentId id) {
   if (!s) return;
   if (s->detour >= 0) crowd_->removeAgent(s->detour);
   s->detour = -1;
+  s->parked = false;
   s->used = false;
   ++s->generation;
   freeSlots_.push_back(id.index);
@@ -153,7 +178,7 @@ void Crowd::remove(AgentId id) {
 
 bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
   Slot* s = find(id);
-  if (!s || s->detour < 0 || !finite(destination)) return false;
+  if (!s || (s->detour < 0 && !s->parked) || !finite(destination)) return false;
   // The same point again (a patrol asks every frame): nothing to snap, nothing to plan.
   if (s->hasDestination && destination == s->requested &&
       s->targetState != DT_CROWDAGENT_TARGET_FAILED && s->targetState != DT_CROWDAGENT_TARGET_NONE)
@@ -163,6 +188,10 @@ bool Crowd::setDestination(AgentId id, const glm::vec3& destination) {
   const glm::vec3 target = near.position;
   const dtPolyRef ref = near.polygon;
   const float* snapped = raw(target);
+  if (s->parked) {
+    bringBack(*s);
+    if (s->detour < 0) return false;
+  }
   dtCrowdAgent* ag = crowd_->getEditableAgent(s->detour);
   if (s->hasDestination && ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
       ag->targetState != DT_CROWDAGENT_TARGET_NONE) {
@@ -215,7 +244,7 @@ glm::vec3 Crowd::destination(AgentId id) const {
 
 bool Crowd::pathPending(AgentId id) const {
   const Slot* s = find(id);
-  return s && s->detour >= 0 && s->hasDestination && pending(s->targetState);
+  return s && (s->detour >= 0 || s->parked) && s->hasDestination && pending(s->targetState);
 }
 
 void Crowd::applyParams(Slot& s, float maxSpeed, bool idle, bool far) {
@@ -261,6 +290,7 @@ const AgentParams& Crowd::params(AgentId id) const {
 
 float Crowd::computeRemaining(const Slot& s) const {
   if (!s.hasDestination) return 0.0f;
+  if (s.parked) return s.remaining;  // nothing moved since it was parked
   if (s.detour < 0) return s.lastRemaining;
   const dtCrowdAgent* ag = crowd_->getAgent(s.detour);
   if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return std::numeric_limits<float>::infinity();
@@ -280,6 +310,10 @@ float Crowd::computeRemaining(const Slot& s) const {
 
 void Crowd::refresh(Slot& s) {
   s.remaining = computeRemaining(s);
+  if (s.parked) {
+    if (!s.hasDestination) s.targetState = DT_CROWDAGENT_TARGET_NONE;
+    return;
+  }
   if (s.detour < 0) {
     s.velocity = glm::vec3(0.0f);
     s.onMesh = false;
@@ -318,8 +352,9 @@ void Crowd::setEnabled(AgentId id, bool enabled) {
   s->enabled = enabled;
   if (!enabled) {
     s->lastRemaining = s->remaining;
-    crowd_->removeAgent(s->detour);
+    if (s->detour >= 0) crowd_->removeAgent(s->detour);
     s->detour = -1;
+    s->parked = false;
     refresh(*s);
   } else {
     s->hasDestination = false;
@@ -339,6 +374,10 @@ bool Crowd::warp(AgentId id, const glm::vec3& position) {
   const NavPoint near = mesh_.nearestPoint(position, searchExtents_);
   if (!near.valid()) return false;
   s->position = near.position;
+  if (s->parked) {
+    bringBack(*s);
+    return true;
+  }
   if (s->detour < 0) return true;  // placed there when enabled again
   crowd_->removeAgent(s->detour);
   placeInDetour(*s, s->position);
@@ -349,30 +388,131 @@ bool Crowd::warp(AgentId id, const glm::vec3& position) {
   return true;
 }
 
+// Braking: the top speed from which the agent can still stop, at its acceleration, just
+// inside the stopping distance; nothing once inside it. Idle once it has nowhere to go and
+// has come to rest; busy again at once when sent.
+void Crowd::steer(Slot& s) {
+  float maxSpeed = s.params.speed;
+  if (s.hasDestination) {
+    const float r = s.remaining;
+    if (std::isfinite(r)) {
+      const float stop = s.params.stoppingDistance;
+      const float d = r - std::max(0.0f, stop - kArrivalMargin);
+      maxSpeed = (stop > 0.0f && r <= stop) || d <= 0.0f
+                     ? 0.0f
+                     : std::min(maxSpeed, std::sqrt(2.0f * s.params.acceleration * d));
+    }
+  }
+  const bool idle = (!s.hasDestination || maxSpeed == 0.0f) &&
+                    (s.appliedIdle || dtVlenSqr(raw(s.velocity)) < 1e-4f);
+  if (s.parked) {
+    if (!idle) bringBack(s);  // sent on, or let go on: steered from where it stands
+    return;
+  }
+  s.idleSteps = idle ? static_cast<uint16_t>(std::min<int>(s.idleSteps + 1, kParkSteps)) : 0;
+  const bool far = farFromFocus(s);
+  if (maxSpeed != s.appliedMaxSpeed || idle != s.appliedIdle || far != s.appliedFar)
+    applyParams(s, maxSpeed, idle, far);
+}
+
+bool Crowd::resting(const Slot& s) const {
+  return s.used && s.enabled &&
+         (s.parked || (s.detour >= 0 && s.appliedIdle && s.idleSteps >= kParkSteps));
+}
+
+// Clear of every agent Detour found near it (its nearest neighbour comes first).
+bool Crowd::aloneInDetour(const Slot& s) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(s.detour);
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
+  if (ag->nneis == 0) return true;
+  const uint32_t other = detourToSlot_[static_cast<size_t>(ag->neis[0].idx)];
+  const float r = other < slots_.size() ? slots_[other].params.radius : s.params.radius;
+  const float clear = s.params.radius + r + kParkClearance;
+  return ag->neis[0].dist > clear * clear;
+}
+
+void Crowd::park(Slot& s) {
+  crowd_->removeAgent(s.detour);
+  detourToSlot_[static_cast<size_t>(s.detour)] = kNoSlot;
+  s.detour = -1;
+  s.parked = true;
+  s.velocity = glm::vec3(0.0f);
+  s.idleSteps = 0;
+}
+
+// Into Detour again where it stands, on its way to its destination as before.
+void Crowd::bringBack(Slot& s) {
+  s.parked = false;
+  s.idleSteps = 0;
+  if (!placeInDetour(s, s.position)) return;
+  if (s.hasDestination) {
+    crowd_->requestMoveTarget(s.detour, s.destinationPoly, raw(s.destination));
+    refresh(s);
+  }
+  steer(s);
+}
+
+int Crowd::steering() const {
+  int n = 0;
+  for (const Slot& s : slots_) n += s.used && s.detour >= 0;
+  return n;
+}
+
+uint32_t Crowd::cellOf(int x, int z) const {
+  const uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
+  return h & static_cast<uint32_t>(cellHead_.size() - 1);
+}
+
+// Resting agents go on a grid; every agent on the move marks those within its wake
+// distance. Marked parked agents come back, unmarked resting ones clear of others leave.
+void Crowd::parkAndWake() {
+  std::fill(cellHead_.begin(), cellHead_.end(), kNoSlot);
+  bool anyMoving = false;
+  for (uint32_t i = 0; i < slots_.size(); ++i) {
+    Slot& s = slots_[i];
+    s.nearMover = false;
+    if (!resting(s)) {
+      anyMoving = anyMoving || (s.used && s.detour >= 0 && !s.appliedIdle);
+      continue;
+    }
+    uint32_t& head = cellHead_[cellOf(cellCoord(s.position.x), cellCoord(s.position.z))];
+    cellNext_[i] = head;
+    head = i;
+  }
+  if (anyMoving)
+    for (const Slot& m : slots_) {
+      if (!m.used || m.detour < 0 || m.appliedIdle) continue;
+      const float reach = wakeDistance(m.params);
+      const int x1 = cellCoord(m.position.x + reach), z1 = cellCoord(m.position.z + reach);
+      for (int x = cellCoord(m.position.x - reach); x <= x1; ++x)
+        for (int z = cellCoord(m.position.z - reach); z <= z1; ++z)
+          for (uint32_t j = cellHead_[cellOf(x, z)]; j != kNoSlot; j = cellNext_[j]) {
+            Slot& r = slots_[j];  // or one of another cell with the same hash: measured
+            const float dx = r.position.x - m.position.x, dz = r.position.z - m.position.z;
+            const float within = reach + r.params.radius;
+            if (dx * dx + dz * dz <= within * within) r.nearMover = true;
+          }
+    }
+  for (Slot& s : slots_) {
+    if (!resting(s)) continue;
+    if (s.parked) {
+      if (s.nearMover) bringBack(s);
+    } else if (!s.nearMover && s.onMesh && !pending(s.targetState) &&
+               s.targetState != DT_CROWDAGENT_TARGET_FAILED && aloneInDetour(s)) {
+      park(s);
+    }
+  }
+}
+
 void Crowd::update(float dt) {
   if (!(dt > 0.0f)) return;
-  // Braking: the top speed from which the agent can still stop, at its acceleration,
-  // just inside the stopping distance; nothing once inside it.
+  bool anyResting = false;
   for (Slot& s : slots_) {
-    if (!s.used || s.detour < 0) continue;
-    float maxSpeed = s.params.speed;
-    if (s.hasDestination) {
-      const float r = s.remaining;
-      if (std::isfinite(r)) {
-        const float stop = s.params.stoppingDistance;
-        const float d = r - std::max(0.0f, stop - kArrivalMargin);
-        maxSpeed = (stop > 0.0f && r <= stop) || d <= 0.0f
-                       ? 0.0f
-                       : std::min(maxSpeed, std::sqrt(2.0f * s.params.acceleration * d));
-      }
-    }
-    // Idle once it has nowhere to go and has come to rest; busy again at once when sent.
-    const bool idle = (!s.hasDestination || maxSpeed == 0.0f) &&
-                      (s.appliedIdle || dtVlenSqr(raw(s.velocity)) < 1e-4f);
-    const bool far = farFromFocus(s);
-    if (maxSpeed != s.appliedMaxSpeed || idle != s.appliedIdle || far != s.appliedFar)
-      applyParams(s, maxSpeed, idle, far);
+    if (!s.used || (s.detour < 0 && !s.parked)) continue;
+    steer(s);
+    anyResting = anyResting || resting(s);
   }
+  if (anyResting) parkAndWake();
   crowd_->update(dt, nullptr);
   // One walk over Detour's agents copies out what the game reads; the next slot's agent is
   // asked for ahead, since thousands of them do not stay in the cache.

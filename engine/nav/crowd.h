@@ -3,6 +3,10 @@
 // paths, steers around walls and other agents, and brakes so that an agent comes to
 // rest at its stopping distance from the destination.
 //
+// An agent at rest with nobody on the move near it is taken out of Detour's steering
+// (parked) and put back as soon as it is sent on or someone comes near: it reads the same
+// meanwhile, and a standing crowd costs Detour nothing.
+//
 // Who calls what: the scene's navigation system owns the Crowd and calls update() once
 // per frame, after the per-frame steps (which set destinations and speeds) and before
 // the after-updates (which read positions and velocities). Time in seconds, distances
@@ -53,6 +57,8 @@ class Crowd {
   void remove(AgentId id);
   bool contains(AgentId id) const;
   int size() const { return count_; }
+  // Agents in Detour's steering: the enabled ones less those parked at rest.
+  int steering() const;
   int capacity() const { return static_cast<int>(slots_.size()); }
 
   // Sends the agent to the mesh point nearest `destination`. False (and the old
@@ -127,6 +133,9 @@ class Crowd {
     float appliedMaxSpeed = -1.0f;  // what Detour was last told, to skip needless updates
     bool appliedIdle = false;
     bool appliedFar = false;  // steering with the cheap set (far from the focus)
+    bool parked = false;      // out of Detour at rest: detour is -1, the copies above hold
+    uint16_t idleSteps = 0;   // steps in a row idle in Detour, up to kParkSteps
+    bool nearMover = false;   // parkAndWake's mark: an agent on the move is near
   };
 
   const Slot* find(AgentId id) const;
@@ -136,12 +145,23 @@ class Crowd {
   bool farFromFocus(const Slot& slot) const;
   float computeRemaining(const Slot& slot) const;
   void refresh(Slot& slot);
+  void steer(Slot& slot);
+  bool resting(const Slot& slot) const;
+  bool aloneInDetour(const Slot& slot) const;
+  void park(Slot& slot);
+  void bringBack(Slot& slot);
+  void parkAndWake();
+  uint32_t cellOf(int x, int z) const;
 
   const NavMesh& mesh_;
   dtCrowd* crowd_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;  // for moving targets; the crowd keeps its own
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
+  std::vector<uint32_t> detourToSlot_;  // slot of each Detour agent index
+  // parkAndWake's grid of resting agents: the first slot per cell, the next in its cell.
+  std::vector<uint32_t> cellHead_;
+  std::vector<uint32_t> cellNext_;
   int count_ = 0;
   glm::vec3 searchExtents_{2.0f, 4.0f, 2.0f};
   bool hasFocus_ = false;

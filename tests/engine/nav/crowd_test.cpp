@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -195,6 +196,108 @@ TEST_F(CrowdTest, AgentsKeepApartWhenSentToOnePoint) {
     for (size_t j = i + 1; j < agents.size(); ++j)
       EXPECT_GT(flatDistance(crowd_->position(agents[i]), crowd_->position(agents[j])), 0.7f);
   }
+}
+
+// What the game reads of an agent.
+struct Reading {
+  glm::vec3 position, velocity;
+  float remaining;
+  bool pending, onMesh, hasDestination;
+  bool operator==(const Reading&) const = default;
+};
+Reading read(const Crowd& c, AgentId a) {
+  return {c.position(a),    c.velocity(a), c.remainingDistance(a),
+          c.pathPending(a), c.onMesh(a),   c.hasDestination(a)};
+}
+
+// Agents at rest with nobody moving near them leave Detour's steering, and read exactly as
+// they did; sent on, warped or disabled, they behave as before.
+TEST_F(CrowdTest, AgentsAtRestAloneLeaveTheSteeringAndReadTheSame) {
+  const AgentId idle = crowd_->add({-15.0f, 0.0f, -15.0f}, walker());
+  const AgentId arrived = crowd_->add({-15.0f, 0.0f, 15.0f}, walker(5.0f, 1.0f));
+  const glm::vec3 goal{-10.0f, 0.0f, 15.0f};
+  ASSERT_TRUE(crowd_->setDestination(arrived, goal));
+  // Every frame from the first at rest on reads as that one did, through the leaving.
+  std::vector<Reading> atRest;
+  int leftAt = -1;
+  for (int i = 0; i < static_cast<int>(4.0f / kDt); ++i) {
+    crowd_->update(kDt);
+    const Reading now = read(*crowd_, arrived);
+    if (atRest.empty() && now.velocity == glm::vec3(0.0f)) atRest = {read(*crowd_, idle), now};
+    if (!atRest.empty()) {
+      ASSERT_EQ(read(*crowd_, idle), atRest[0]) << "frame " << i;
+      ASSERT_EQ(now, atRest[1]) << "frame " << i;
+    }
+    if (leftAt < 0 && crowd_->steering() == 0) leftAt = i;
+  }
+  ASSERT_FALSE(atRest.empty());
+  EXPECT_GT(leftAt, 0);
+  EXPECT_LT(crowd_->remainingDistance(arrived), 1.0f);
+  EXPECT_FALSE(crowd_->pathPending(arrived));
+
+  // The same destination again (a patrol asks every frame) leaves it out; a new one sends it.
+  ASSERT_TRUE(crowd_->setDestination(arrived, goal));
+  EXPECT_EQ(crowd_->steering(), 0);
+  const glm::vec3 next{-10.0f, 0.0f, 5.0f};
+  ASSERT_TRUE(crowd_->setDestination(arrived, next));
+  EXPECT_EQ(crowd_->steering(), 1);
+  run(4.0f);
+  EXPECT_LT(flatDistance(crowd_->position(arrived), next), 1.2f);
+
+  // Held at speed 0 it stays out; given its speed back it walks on.
+  crowd_->setSpeed(arrived, 0.0f);
+  ASSERT_TRUE(crowd_->setDestination(arrived, {10.0f, 0.0f, -15.0f}));
+  run(1.5f);
+  EXPECT_EQ(crowd_->steering(), 0);
+  crowd_->setSpeed(arrived, 5.0f);
+  run(1.0f);
+  EXPECT_GT(flatDistance(crowd_->position(arrived), next), 2.0f);
+
+  // Warped, it moves at once and keeps its destination; disabled, it reads as disabled.
+  run(8.0f);
+  ASSERT_EQ(crowd_->steering(), 0);
+  ASSERT_TRUE(crowd_->warp(arrived, {15.0f, 0.0f, 0.0f}));
+  EXPECT_LT(flatDistance(crowd_->position(arrived), {15.0f, 0.0f, 0.0f}), 1e-3f);
+  EXPECT_TRUE(crowd_->hasDestination(arrived));
+  run(5.0f);
+  EXPECT_LT(flatDistance(crowd_->position(arrived), {10.0f, 0.0f, -15.0f}), 1.2f);
+  run(1.5f);
+  ASSERT_EQ(crowd_->steering(), 0);
+  crowd_->clearDestination(arrived);  // stays out, on the mesh, with nowhere to go
+  EXPECT_EQ(crowd_->steering(), 0);
+  EXPECT_TRUE(crowd_->onMesh(arrived));
+  EXPECT_EQ(crowd_->remainingDistance(arrived), 0.0f);
+  EXPECT_FALSE(crowd_->hasDestination(arrived));
+  crowd_->setEnabled(idle, false);
+  EXPECT_FALSE(crowd_->onMesh(idle));
+  crowd_->setEnabled(idle, true);
+  EXPECT_TRUE(crowd_->onMesh(idle));
+  EXPECT_LT(flatDistance(crowd_->position(idle), atRest[0].position), 1e-3f);
+  crowd_->remove(idle);
+  EXPECT_FALSE(crowd_->contains(idle));
+}
+
+// A walker crossing a row of parked agents finds them in its way as if they had stood in
+// Detour all along: they come back as it nears, are never walked through, and leave again
+// once it has gone.
+TEST_F(CrowdTest, AWalkerNearsParkedAgentsAndFindsThemInItsWay) {
+  std::vector<AgentId> row;  // one of them stands on the walker's straight way
+  for (int i = 0; i < 5; ++i) row.push_back(crowd_->add({4.0f + 3.0f * i, 0.0f, 0.0f}, walker()));
+  run(1.5f);
+  ASSERT_EQ(crowd_->steering(), 0);
+  const glm::vec3 goal{10.0f, 0.0f, 15.0f};
+  const AgentId w = crowd_->add({10.0f, 0.0f, -15.0f}, walker(4.0f, 0.5f));
+  ASSERT_TRUE(crowd_->setDestination(w, goal));
+  int most = 0;
+  for (int i = 0; i < static_cast<int>(12.0f / kDt); ++i) {
+    crowd_->update(kDt);
+    most = std::max(most, crowd_->steering());
+    for (AgentId a : row)
+      ASSERT_GT(flatDistance(crowd_->position(a), crowd_->position(w)), 0.8f) << "frame " << i;
+  }
+  EXPECT_EQ(most, 6);
+  EXPECT_LT(flatDistance(crowd_->position(w), goal), 0.6f);
+  EXPECT_EQ(crowd_->steering(), 0);  // the walker, arrived, and the row out again
 }
 
 // Ten agents from a row to one point; the positions of every frame.
