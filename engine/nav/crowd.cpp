@@ -415,11 +415,6 @@ void Crowd::steer(Slot& s) {
     applyParams(s, maxSpeed, idle, far);
 }
 
-bool Crowd::resting(const Slot& s) const {
-  return s.used && s.enabled &&
-         (s.parked || (s.detour >= 0 && s.appliedIdle && s.idleSteps >= kParkSteps));
-}
-
 // Clear of every agent Detour found near it (its nearest neighbour comes first).
 bool Crowd::aloneInDetour(const Slot& s) const {
   const dtCrowdAgent* ag = crowd_->getAgent(s.detour);
@@ -463,18 +458,14 @@ uint32_t Crowd::cellOf(int x, int z) const {
   return h & static_cast<uint32_t>(cellHead_.size() - 1);
 }
 
-// Resting agents go on a grid; every agent on the move marks those within its wake
-// distance. Marked parked agents come back, unmarked resting ones clear of others leave.
-void Crowd::parkAndWake() {
+// Parked agents and those that could be go on a grid; every agent on the move marks those
+// within its wake distance. Marked parked agents come back, unmarked others leave.
+void Crowd::parkAndWake(bool anyMoving) {
   std::fill(cellHead_.begin(), cellHead_.end(), kNoSlot);
-  bool anyMoving = false;
   for (uint32_t i = 0; i < slots_.size(); ++i) {
     Slot& s = slots_[i];
+    if (!s.onGrid) continue;
     s.nearMover = false;
-    if (!resting(s)) {
-      anyMoving = anyMoving || (s.used && s.detour >= 0 && !s.appliedIdle);
-      continue;
-    }
     uint32_t& head = cellHead_[cellOf(cellCoord(s.position.x), cellCoord(s.position.z))];
     cellNext_[i] = head;
     head = i;
@@ -494,25 +485,34 @@ void Crowd::parkAndWake() {
           }
     }
   for (Slot& s : slots_) {
-    if (!resting(s)) continue;
-    if (s.parked) {
-      if (s.nearMover) bringBack(s);
-    } else if (!s.nearMover && s.onMesh && !pending(s.targetState) &&
-               s.targetState != DT_CROWDAGENT_TARGET_FAILED && aloneInDetour(s)) {
+    if (!s.onGrid) continue;
+    s.onGrid = false;
+    if (s.parked && s.nearMover)
+      bringBack(s);
+    else if (!s.parked && !s.nearMover)
       park(s);
-    }
   }
+}
+
+// Could leave Detour: at rest long enough, on the mesh with its path settled, and clear of
+// the agents near it.
+bool Crowd::parkable(const Slot& s) const {
+  return s.used && s.enabled && s.detour >= 0 && s.appliedIdle && s.idleSteps >= kParkSteps &&
+         s.onMesh && !pending(s.targetState) && s.targetState != DT_CROWDAGENT_TARGET_FAILED &&
+         aloneInDetour(s);
 }
 
 void Crowd::update(float dt) {
   if (!(dt > 0.0f)) return;
-  bool anyResting = false;
+  bool anyOnGrid = false, anyMoving = false;
   for (Slot& s : slots_) {
     if (!s.used || (s.detour < 0 && !s.parked)) continue;
     steer(s);
-    anyResting = anyResting || resting(s);
+    s.onGrid = s.parked || parkable(s);
+    anyOnGrid = anyOnGrid || s.onGrid;
+    anyMoving = anyMoving || (s.detour >= 0 && !s.appliedIdle);
   }
-  if (anyResting) parkAndWake();
+  if (anyOnGrid) parkAndWake(anyMoving);
   crowd_->update(dt, nullptr);
   // One walk over Detour's agents copies out what the game reads; the next slot's agent is
   // asked for ahead, since thousands of them do not stay in the cache.

@@ -135,6 +135,7 @@ class Crowd {
     bool appliedFar = false;  // steering with the cheap set (far from the focus)
     bool parked = false;      // out of Detour at rest: detour is -1, the copies above hold
     uint16_t idleSteps = 0;   // steps in a row idle in Detour, up to kParkSteps
+    bool onGrid = false;      // parked, or parkable: looked at by parkAndWake this step
     bool nearMover = false;   // parkAndWake's mark: an agent on the move is near
   };
 
@@ -146,11 +147,11 @@ class Crowd {
   float computeRemaining(const Slot& slot) const;
   void refresh(Slot& slot);
   void steer(Slot& slot);
-  bool resting(const Slot& slot) const;
+  bool parkable(const Slot& slot) const;
   bool aloneInDetour(const Slot& slot) const;
   void park(Slot& slot);
   void bringBack(Slot& slot);
-  void parkAndWake();
+  void parkAndWake(bool anyMoving);
   uint32_t cellOf(int x, int z) const;
 
   const NavMesh& mesh_;
@@ -159,7 +160,7 @@ class Crowd {
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> detourToSlot_;  // slot of each Detour agent index
-  // parkAndWake's grid of resting agents: the first slot per cell, the next in its cell.
+  // parkAndWake's grid of parked and parkable agents: the first slot per cell, the next.
   std::vector<uint32_t> cellHead_;
   std::vector<uint32_t> cellNext_;
   int count_ = 0;
