@@ -148,7 +148,7 @@ void PhysicsSystem::addShape(Collider& c, Rigidbody* owner) {
     return;
   }
   if (owner) {
-    owner->syncedSubtree_ = kNeverSynced;  // its hearing may change with this shape
+    resync(*owner);  // its hearing may change with this shape
     c.body_ = owner->body_;
     c.rigidbody_ = owner;
     c.index_ = static_cast<int>(owner->colliders_.size());
@@ -175,7 +175,7 @@ void PhysicsSystem::removeShape(Collider& c) {
     return;
   }
   if (Rigidbody* r = c.rigidbody_) {
-    r->syncedSubtree_ = kNeverSynced;
+    resync(*r);
     world_.removeShape(r->body_, c.shape_);
     swapRemove(r->colliders_, c);
   } else {
@@ -223,6 +223,7 @@ void PhysicsSystem::attach(Rigidbody& r) {
   r.system_ = this;
   r.index_ = static_cast<int>(bodies_.size());
   bodies_.push_back(&r);
+  marks_.push_back(SyncMark{&t, kNeverSynced, kNeverSynced});
   r.appliedMass_ = r.mass_;
   r.appliedDrag_ = r.drag_;
   r.appliedAngularDrag_ = r.angularDrag_;
@@ -246,6 +247,10 @@ void PhysicsSystem::attach(Rigidbody& r) {
 
 void PhysicsSystem::detach(Rigidbody& r) {
   if (r.system_ != this) return;
+  if (r.index_ >= 0 && r.index_ < static_cast<int>(marks_.size()) && bodies_[r.index_] == &r) {
+    marks_[r.index_] = marks_.back();  // as swapRemove moves the last body into its place
+    marks_.pop_back();
+  }
   swapRemove(bodies_, r);
   r.system_ = nullptr;
   // Its colliders that stay enabled become static (or join a rigid body above).
@@ -362,8 +367,32 @@ void PhysicsSystem::syncBody(Rigidbody& r) {
   }
 }
 
+void PhysicsSystem::resync(Rigidbody& r) {
+  r.syncedSubtree_ = kNeverSynced;
+  if (r.index_ >= 0 && r.index_ < static_cast<int>(marks_.size()))
+    marks_[r.index_].stamp = kNeverSynced;
+}
+
+// A body whose transform shows no change since its last sync, of its placement or of
+// anything below it (fields, layers, colliders), is passed over on those two stamps: the
+// component and its colliders stay out of the cache. The marks lie in one array, and the
+// transforms a few bodies ahead are asked for early.
 void PhysicsSystem::syncTransforms() {
-  forEachAhead(bodies_, [this](Rigidbody* r) { syncBody(*r); });
+  constexpr size_t kAhead = 6;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    if (i + kAhead < marks_.size()) {
+      const char* t = reinterpret_cast<const char*>(marks_[i + kAhead].transform);
+      __builtin_prefetch(t);
+      __builtin_prefetch(t + 64);
+    }
+    SyncMark& m = marks_[i];
+    if (m.stamp != kNeverSynced && m.transform->changeStamp() == m.stamp &&
+        m.transform->subtreeStamp() == m.below)
+      continue;
+    syncBody(*bodies_[i]);
+    m.stamp = m.transform->changeStamp();
+    m.below = m.transform->subtreeStamp();
+  }
   for (size_t i = 0; i < statics_.size(); ++i) {
     Collider& c = *statics_[i];
     syncCollider(c, false);
@@ -386,6 +415,7 @@ void PhysicsSystem::writeBack() {
     r->syncedPosition_ = t.position();  // as the transform holds it, to compare exactly later
     r->syncedRotation_ = t.rotation();
     r->syncedStamp_ = t.changeStamp();
+    if (SyncMark& m = marks_[r->index_]; m.stamp != kNeverSynced) m.stamp = r->syncedStamp_;
   });
 }
 

@@ -79,6 +79,7 @@ class PhysicsSystem : public SceneSystem {
   // `bodyMoved`: its rigid body's transform changed since the last sync.
   void syncCollider(Collider& c, bool bodyMoved);
   void syncBody(Rigidbody& r);
+  void resync(Rigidbody& r);  // synced in full at the next sync
   void writeBack();
   void syncForQuery();
   void deliver();
@@ -93,6 +94,14 @@ class PhysicsSystem : public SceneSystem {
   Scene& scene_;
   PhysicsWorld world_;
   std::vector<Rigidbody*> bodies_;
+  // Per entry of bodies_, in its order: its transform and that transform's two stamps at
+  // the body's last sync (kNeverSynced: sync it next time).
+  struct SyncMark {
+    const Transform* transform;
+    uint64_t stamp;
+    uint64_t below;
+  };
+  std::vector<SyncMark> marks_;
   std::vector<Collider*> statics_;  // colliders with a static body of their own
   std::vector<ContactEvent> delivering_;
   std::vector<ContactPoint> deliveringPoints_;
