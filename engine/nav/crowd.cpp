@@ -85,6 +85,7 @@ const AgentParams kNoParams{};
 
 Crowd::Crowd(const NavMesh& mesh, int capacity, float maxAgentRadius)
     : mesh_(mesh),
+      maxRadius_(maxAgentRadius),
       slots_(static_cast<size_t>(std::max(1, capacity))),
       detourToSlot_(slots_.size(), kNoSlot),
       cellNext_(slots_.size(), kNoSlot) {
@@ -458,32 +459,54 @@ uint32_t Crowd::cellOf(int x, int z) const {
   return h & static_cast<uint32_t>(cellHead_.size() - 1);
 }
 
-// Parked agents and those that could be go on a grid; every agent on the move marks those
-// within its wake distance. Marked parked agents come back, unmarked others leave.
-void Crowd::parkAndWake(bool anyMoving) {
-  std::fill(cellHead_.begin(), cellHead_.end(), kNoSlot);
-  for (uint32_t i = 0; i < slots_.size(); ++i) {
-    Slot& s = slots_[i];
-    if (!s.onGrid) continue;
-    s.nearMover = false;
-    uint32_t& head = cellHead_[cellOf(cellCoord(s.position.x), cellCoord(s.position.z))];
-    cellNext_[i] = head;
-    head = i;
-  }
-  if (anyMoving)
-    for (const Slot& m : slots_) {
-      if (!m.used || m.detour < 0 || m.appliedIdle) continue;
-      const float reach = wakeDistance(m.params);
-      const int x1 = cellCoord(m.position.x + reach), z1 = cellCoord(m.position.z + reach);
-      for (int x = cellCoord(m.position.x - reach); x <= x1; ++x)
-        for (int z = cellCoord(m.position.z - reach); z <= z1; ++z)
-          for (uint32_t j = cellHead_[cellOf(x, z)]; j != kNoSlot; j = cellNext_[j]) {
-            Slot& r = slots_[j];  // or one of another cell with the same hash: measured
-            const float dx = r.position.x - m.position.x, dz = r.position.z - m.position.z;
-            const float within = reach + r.params.radius;
-            if (dx * dx + dz * dz <= within * within) r.nearMover = true;
-          }
+// The agents on the move that are near a parked or parkable agent mark it. Whichever of
+// the two groups is smaller is looked up from the other, on a grid of the larger one: a
+// standing crowd with a few walkers, and a walking crowd with a few at rest, both cost
+// little.
+void Crowd::parkAndWake(int onGrid, int moving) {
+  auto isMover = [](const Slot& s) { return s.used && s.detour >= 0 && !s.appliedIdle; };
+  auto near = [](const Slot& mover, const Slot& rest) {
+    const float dx = rest.position.x - mover.position.x, dz = rest.position.z - mover.position.z;
+    const float within = wakeDistance(mover.params) + rest.params.radius;
+    return dx * dx + dz * dz <= within * within;
+  };
+  // Slots for which `on` holds go on the grid; visit(i, j) for each slot j of it in the
+  // cells within `reach` of slot i (and some of other cells with the same hash).
+  auto fill = [&](auto on) {
+    std::fill(cellHead_.begin(), cellHead_.end(), kNoSlot);
+    for (uint32_t i = 0; i < slots_.size(); ++i) {
+      if (!on(slots_[i])) continue;
+      const glm::vec3& p = slots_[i].position;
+      uint32_t& head = cellHead_[cellOf(cellCoord(p.x), cellCoord(p.z))];
+      cellNext_[i] = head;
+      head = i;
     }
+  };
+  auto around = [&](const Slot& from, float reach, auto visit) {
+    const glm::vec3& p = from.position;
+    const int x1 = cellCoord(p.x + reach), z1 = cellCoord(p.z + reach);
+    for (int x = cellCoord(p.x - reach); x <= x1; ++x)
+      for (int z = cellCoord(p.z - reach); z <= z1; ++z)
+        for (uint32_t j = cellHead_[cellOf(x, z)]; j != kNoSlot; j = cellNext_[j]) visit(slots_[j]);
+  };
+  for (Slot& s : slots_) s.nearMover = false;
+  if (moving > 0 && onGrid <= moving) {
+    float reach = 0.0f;
+    fill([&](const Slot& s) {
+      if (isMover(s)) reach = std::max(reach, wakeDistance(s.params));
+      return isMover(s);
+    });
+    for (Slot& r : slots_)
+      if (r.onGrid)
+        around(r, reach + r.params.radius,
+               [&](const Slot& m) { r.nearMover = r.nearMover || near(m, r); });
+  } else if (moving > 0) {
+    fill([](const Slot& s) { return s.onGrid; });
+    for (const Slot& m : slots_)
+      if (isMover(m))
+        around(m, wakeDistance(m.params) + maxRadius_,
+               [&](Slot& r) { r.nearMover = r.nearMover || near(m, r); });
+  }
   for (Slot& s : slots_) {
     if (!s.onGrid) continue;
     s.onGrid = false;
@@ -504,15 +527,15 @@ bool Crowd::parkable(const Slot& s) const {
 
 void Crowd::update(float dt) {
   if (!(dt > 0.0f)) return;
-  bool anyOnGrid = false, anyMoving = false;
+  int onGrid = 0, moving = 0;
   for (Slot& s : slots_) {
     if (!s.used || (s.detour < 0 && !s.parked)) continue;
     steer(s);
     s.onGrid = s.parked || parkable(s);
-    anyOnGrid = anyOnGrid || s.onGrid;
-    anyMoving = anyMoving || (s.detour >= 0 && !s.appliedIdle);
+    onGrid += s.onGrid;
+    moving += s.detour >= 0 && !s.appliedIdle;
   }
-  if (anyOnGrid) parkAndWake(anyMoving);
+  if (onGrid > 0) parkAndWake(onGrid, moving);
   crowd_->update(dt, nullptr);
   // One walk over Detour's agents copies out what the game reads; the next slot's agent is
   // asked for ahead, since thousands of them do not stay in the cache.

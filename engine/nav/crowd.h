@@ -151,10 +151,11 @@ class Crowd {
   bool aloneInDetour(const Slot& slot) const;
   void park(Slot& slot);
   void bringBack(Slot& slot);
-  void parkAndWake(bool anyMoving);
+  void parkAndWake(int onGrid, int moving);
   uint32_t cellOf(int x, int z) const;
 
   const NavMesh& mesh_;
+  float maxRadius_;
   dtCrowd* crowd_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;  // for moving targets; the crowd keeps its own
   std::vector<Slot> slots_;

@@ -279,25 +279,31 @@ TEST_F(CrowdTest, AgentsAtRestAloneLeaveTheSteeringAndReadTheSame) {
 
 // A walker crossing a row of parked agents finds them in its way as if they had stood in
 // Detour all along: they come back as it nears, are never walked through, and leave again
-// once it has gone.
+// once it has gone. A row of one looks the walker up among the movers, a longer one the
+// other way round.
 TEST_F(CrowdTest, AWalkerNearsParkedAgentsAndFindsThemInItsWay) {
-  std::vector<AgentId> row;  // one of them stands on the walker's straight way
-  for (int i = 0; i < 5; ++i) row.push_back(crowd_->add({4.0f + 3.0f * i, 0.0f, 0.0f}, walker()));
-  run(1.5f);
-  ASSERT_EQ(crowd_->steering(), 0);
-  const glm::vec3 goal{10.0f, 0.0f, 15.0f};
-  const AgentId w = crowd_->add({10.0f, 0.0f, -15.0f}, walker(4.0f, 0.5f));
-  ASSERT_TRUE(crowd_->setDestination(w, goal));
-  int most = 0;
-  for (int i = 0; i < static_cast<int>(12.0f / kDt); ++i) {
-    crowd_->update(kDt);
-    most = std::max(most, crowd_->steering());
-    for (AgentId a : row)
-      ASSERT_GT(flatDistance(crowd_->position(a), crowd_->position(w)), 0.8f) << "frame " << i;
+  for (int length : {1, 5}) {
+    Crowd crowd(*nav_, 64);
+    std::vector<AgentId> row;  // one of them stands on the walker's straight way
+    for (int i = 0; i < length; ++i)
+      row.push_back(crowd.add({10.0f + 3.0f * (i - length / 2), 0.0f, 0.0f}, walker()));
+    for (int i = 0; i < static_cast<int>(1.5f / kDt); ++i) crowd.update(kDt);
+    ASSERT_EQ(crowd.steering(), 0);
+    const glm::vec3 goal{10.0f, 0.0f, 15.0f};
+    const AgentId w = crowd.add({10.0f, 0.0f, -15.0f}, walker(4.0f, 0.5f));
+    ASSERT_TRUE(crowd.setDestination(w, goal));
+    int most = 0;
+    for (int i = 0; i < static_cast<int>(12.0f / kDt); ++i) {
+      crowd.update(kDt);
+      most = std::max(most, crowd.steering());
+      for (AgentId a : row)
+        ASSERT_GT(flatDistance(crowd.position(a), crowd.position(w)), 0.8f)
+            << "row of " << length << ", frame " << i;
+    }
+    EXPECT_EQ(most, length + 1);
+    EXPECT_LT(flatDistance(crowd.position(w), goal), 0.6f);
+    EXPECT_EQ(crowd.steering(), 0);  // the walker, arrived, and the row out again
   }
-  EXPECT_EQ(most, 6);
-  EXPECT_LT(flatDistance(crowd_->position(w), goal), 0.6f);
-  EXPECT_EQ(crowd_->steering(), 0);  // the walker, arrived, and the row out again
 }
 
 // Ten agents from a row to one point; the positions of every frame.
