@@ -470,8 +470,9 @@ void Crowd::parkAndWake(int onGrid, int moving) {
     const float within = wakeDistance(mover.params) + rest.params.radius;
     return dx * dx + dz * dz <= within * within;
   };
-  // Slots for which `on` holds go on the grid; visit(i, j) for each slot j of it in the
-  // cells within `reach` of slot i (and some of other cells with the same hash).
+  // fill: the slots for which `on` holds go on the grid. around: visit(slot) for each slot
+  // on the grid in the cells within `reach` of `from` (and some of other cells that share
+  // their hash; the distance test sorts those out).
   auto fill = [&](auto on) {
     std::fill(cellHead_.begin(), cellHead_.end(), kNoSlot);
     for (uint32_t i = 0; i < slots_.size(); ++i) {
