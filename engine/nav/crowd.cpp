@@ -152,7 +152,6 @@ AgentId Crowd::add(const glm::vec3& position, const AgentParams& params) {
   s.used = true;
   s.enabled = true;
   s.hasDestination = false;
-  s.lastRemaining = 0.0f;
   s.parked = false;
   s.idleSteps = 0;
   s.position = finite(position) ? position : glm::vec3(0.0f);
@@ -227,7 +226,6 @@ void Crowd::clearDestination(AgentId id) {
   Slot* s = find(id);
   if (!s) return;
   s->hasDestination = false;
-  s->lastRemaining = 0.0f;
   if (s->detour >= 0) crowd_->resetMoveTarget(s->detour);
   refresh(*s);
 }
@@ -291,8 +289,7 @@ const AgentParams& Crowd::params(AgentId id) const {
 
 float Crowd::computeRemaining(const Slot& s) const {
   if (!s.hasDestination) return 0.0f;
-  if (s.parked) return s.remaining;  // nothing moved since it was parked
-  if (s.detour < 0) return s.lastRemaining;
+  if (s.detour < 0) return s.remaining;  // parked or disabled: it has not moved since
   const dtCrowdAgent* ag = crowd_->getAgent(s.detour);
   if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return std::numeric_limits<float>::infinity();
   if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->state != DT_CROWDAGENT_STATE_WALKING)
@@ -352,14 +349,12 @@ void Crowd::setEnabled(AgentId id, bool enabled) {
   if (!s || s->enabled == enabled) return;
   s->enabled = enabled;
   if (!enabled) {
-    s->lastRemaining = s->remaining;
     if (s->detour >= 0) crowd_->removeAgent(s->detour);
     s->detour = -1;
     s->parked = false;
     refresh(*s);
   } else {
     s->hasDestination = false;
-    s->lastRemaining = 0.0f;
     placeInDetour(*s, s->position);
   }
 }
@@ -490,7 +485,6 @@ void Crowd::parkAndWake(int onGrid, int moving) {
       for (int z = cellCoord(p.z - reach); z <= z1; ++z)
         for (uint32_t j = cellHead_[cellOf(x, z)]; j != kNoSlot; j = cellNext_[j]) visit(slots_[j]);
   };
-  for (Slot& s : slots_) s.nearMover = false;
   if (moving > 0 && onGrid <= moving) {
     float reach = 0.0f;
     fill([&](const Slot& s) {
@@ -533,6 +527,7 @@ void Crowd::update(float dt) {
     if (!s.used || (s.detour < 0 && !s.parked)) continue;
     steer(s);
     s.onGrid = s.parked || parkable(s);
+    s.nearMover = false;
     onGrid += s.onGrid;
     moving += s.detour >= 0 && !s.appliedIdle;
   }

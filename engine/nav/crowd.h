@@ -122,14 +122,13 @@ class Crowd {
     // with thousands of them every read after the step would wait for memory again.
     glm::vec3 position{0.0f};  // also where a disabled agent stands
     glm::vec3 velocity{0.0f};
-    float remaining = 0.0f;  // computeRemaining
+    float remaining = 0.0f;  // computeRemaining; kept while disabled or parked
     unsigned char targetState = 0;
     bool onMesh = false;
     bool hasDestination = false;
     glm::vec3 destination{0.0f};  // on the mesh
     glm::vec3 requested{0.0f};    // as asked for, before snapping
     uint32_t destinationPoly = 0;
-    float lastRemaining = 0.0f;     // reported while disabled
     float appliedMaxSpeed = -1.0f;  // what Detour was last told, to skip needless updates
     bool appliedIdle = false;
     bool appliedFar = false;  // steering with the cheap set (far from the focus)
