@@ -11,7 +11,10 @@ bash scripts/check_engine_generic.sh
 JOBS="${JOBS:-$(nproc)}"
 BUILD="${BUILD_DIR:-build/test}"
 
+# Line tables (-g1) are all a sanitizer report needs; full debug info made each test
+# binary about 270 MB and the whole build about 9 GB.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKY_SANITIZE=ON -DSKY_BENCH=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DSKY_MODULES="core;math;input;storage;audio;ui;physics;nav;anim;particles;render;services;scene;app;game;server;apps"
 cmake --build "$BUILD" -j "$JOBS"
 
