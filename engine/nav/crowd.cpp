@@ -125,9 +125,10 @@ Crowd::Slot* Crowd::find(AgentId id) {
 
 bool Crowd::contains(AgentId id) const { return find(id) != nullptr; }
 
-bool Crowd::placeInDetour(Slot& s, const glm::vec3& position) {
-  const NavPoint near = mesh_.nearestPoint(position, searchExtents_);
-  const glm::vec3 at = near.valid() ? near.position : position;
+// Into Detour where it stands, on its way to its destination if it has one.
+bool Crowd::placeInDetour(Slot& s) {
+  const NavPoint near = mesh_.nearestPoint(s.position, searchExtents_);
+  const glm::vec3 at = near.valid() ? near.position : s.position;
   const bool idle = !s.hasDestination;
   s.position = at;
   s.detour = -1;  // placed anew: judged from where it stands now
@@ -135,13 +136,25 @@ bool Crowd::placeInDetour(Slot& s, const glm::vec3& position) {
   const bool far = farFromFocus(s);
   const dtCrowdAgentParams p = toDetour(s.params, s.params.speed, idle, far);
   s.detour = crowd_->addAgent(raw(at), &p);
-  if (s.detour >= 0)
+  if (s.detour >= 0) {
     detourToSlot_[static_cast<size_t>(s.detour)] = static_cast<uint32_t>(&s - slots_.data());
+    if (s.hasDestination)
+      crowd_->requestMoveTarget(s.detour, s.destinationPoly, raw(s.destination));
+  }
   s.appliedMaxSpeed = s.params.speed;
   s.appliedIdle = idle;
   s.appliedFar = far;
   refresh(s);
   return s.detour >= 0;
+}
+
+void Crowd::leaveDetour(Slot& s) {
+  if (s.detour >= 0) {
+    crowd_->removeAgent(s.detour);
+    detourToSlot_[static_cast<size_t>(s.detour)] = kNoSlot;
+  }
+  s.detour = -1;
+  s.parked = false;
 }
 
 AgentId Crowd::add(const glm::vec3& position, const AgentParams& params) {
@@ -155,7 +168,7 @@ AgentId Crowd::add(const glm::vec3& position, const AgentParams& params) {
   s.parked = false;
   s.idleSteps = 0;
   s.position = finite(position) ? position : glm::vec3(0.0f);
-  if (!placeInDetour(s, s.position)) {
+  if (!placeInDetour(s)) {
     s.used = false;
     return {};
   }
@@ -167,9 +180,7 @@ AgentId Crowd::add(const glm::vec3& position, const AgentParams& params) {
 void Crowd::remove(AgentId id) {
   Slot* s = find(id);
   if (!s) return;
-  if (s->detour >= 0) crowd_->removeAgent(s->detour);
-  s->detour = -1;
-  s->parked = false;
+  leaveDetour(*s);
   s->used = false;
   ++s->generation;
   freeSlots_.push_back(id.index);
@@ -349,13 +360,11 @@ void Crowd::setEnabled(AgentId id, bool enabled) {
   if (!s || s->enabled == enabled) return;
   s->enabled = enabled;
   if (!enabled) {
-    if (s->detour >= 0) crowd_->removeAgent(s->detour);
-    s->detour = -1;
-    s->parked = false;
+    leaveDetour(*s);
     refresh(*s);
   } else {
     s->hasDestination = false;
-    placeInDetour(*s, s->position);
+    placeInDetour(*s);
   }
 }
 
@@ -375,12 +384,8 @@ bool Crowd::warp(AgentId id, const glm::vec3& position) {
     return true;
   }
   if (s->detour < 0) return true;  // placed there when enabled again
-  crowd_->removeAgent(s->detour);
-  placeInDetour(*s, s->position);
-  if (s->hasDestination) {
-    crowd_->requestMoveTarget(s->detour, s->destinationPoly, raw(s->destination));
-    refresh(*s);
-  }
+  leaveDetour(*s);
+  placeInDetour(*s);
   return true;
 }
 
@@ -423,24 +428,17 @@ bool Crowd::aloneInDetour(const Slot& s) const {
 }
 
 void Crowd::park(Slot& s) {
-  crowd_->removeAgent(s.detour);
-  detourToSlot_[static_cast<size_t>(s.detour)] = kNoSlot;
-  s.detour = -1;
+  leaveDetour(s);
   s.parked = true;
   s.velocity = glm::vec3(0.0f);
   s.idleSteps = 0;
 }
 
-// Into Detour again where it stands, on its way to its destination as before.
+// Steered again from where it stands, its braking judged at once.
 void Crowd::bringBack(Slot& s) {
   s.parked = false;
   s.idleSteps = 0;
-  if (!placeInDetour(s, s.position)) return;
-  if (s.hasDestination) {
-    crowd_->requestMoveTarget(s.detour, s.destinationPoly, raw(s.destination));
-    refresh(s);
-  }
-  steer(s);
+  if (placeInDetour(s)) steer(s);
 }
 
 int Crowd::steering() const {

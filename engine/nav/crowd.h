@@ -140,7 +140,8 @@ class Crowd {
 
   const Slot* find(AgentId id) const;
   Slot* find(AgentId id);
-  bool placeInDetour(Slot& slot, const glm::vec3& position);
+  bool placeInDetour(Slot& slot);
+  void leaveDetour(Slot& slot);  // out of Detour, neither steered nor parked
   void applyParams(Slot& slot, float maxSpeed, bool idle, bool far);
   bool farFromFocus(const Slot& slot) const;
   float computeRemaining(const Slot& slot) const;
